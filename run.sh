@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the demo and its pack, and runs it.
+# Arguments pass through to the demo, for example: ./run.sh -scale 3
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+cd "$BUILD_DIR"
+exec ./zu-sirel "$@"
