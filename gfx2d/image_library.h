@@ -18,7 +18,7 @@
 
 #include "core/result.h"          // core::Result, core::Status
 #include "gfx2d/asset.h"          // AssetFile: the loaded container
-#include "gfx2d/palette_file.h"   // PaletteArray, kPaletteArrayBytes
+#include "gfx2d/palette_file.h"   // PaletteData, kPaletteArrayBytes
 
 namespace gfx2d {
 

@@ -18,7 +18,7 @@ std::optional<std::string> palette_fault(std::span<const std::uint8_t, kPaletteA
            ", above " + std::to_string(kPaletteComponentMax);
 }
 
-core::Result<PaletteArray> read_palette_file(std::span<const std::uint8_t> bytes, std::string_view file_name) {
+core::Result<PaletteData> read_palette_file(std::span<const std::uint8_t> bytes, std::string_view file_name) {
     const std::string name(file_name);
     if (bytes.size() != kPaletteArrayBytes) {
         return core::Error{name + ": a palette file holds " + std::to_string(kPaletteArrayBytes) + " bytes, not " +
@@ -26,7 +26,7 @@ core::Result<PaletteArray> read_palette_file(std::span<const std::uint8_t> bytes
     }
     const std::span<const std::uint8_t, kPaletteArrayBytes> palette(bytes.data(), kPaletteArrayBytes);
     if (auto fault = palette_fault(palette)) return core::Error{name + ": " + *fault};
-    PaletteArray result;
+    PaletteData result;
     std::copy(bytes.begin(), bytes.end(), result.begin());
     return result;
 }

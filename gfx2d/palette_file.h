@@ -16,11 +16,13 @@
 
 namespace gfx2d {
 
-inline constexpr std::size_t kPaletteColours = 256;
-inline constexpr std::size_t kPaletteArrayBytes = kPaletteColours * 3;
+// The same sizes as the video layer's palette array; named apart so both
+// headers can be included together.
+inline constexpr std::size_t kPaletteArrayBytes = 768;  // 256 triples
 inline constexpr std::uint8_t kPaletteComponentMax = 63;
 
-using PaletteArray = std::array<std::uint8_t, kPaletteArrayBytes>;
+// An owned palette array, as read from a file or built by a generator.
+using PaletteData = std::array<std::uint8_t, kPaletteArrayBytes>;
 
 // Describes the first component above 63 ("colour 5 has green 64, above
 // 63"), or nothing when every component is in range. A larger component would
@@ -29,7 +31,7 @@ std::optional<std::string> palette_fault(std::span<const std::uint8_t, kPaletteA
 
 // Reads a ".pal" file: exactly 768 bytes, every component 0 to 63. Errors
 // read "<file>: <problem>".
-core::Result<PaletteArray> read_palette_file(std::span<const std::uint8_t> bytes, std::string_view file_name);
+core::Result<PaletteData> read_palette_file(std::span<const std::uint8_t> bytes, std::string_view file_name);
 
 // The bytes of a ".pal" file; fails on a component above 63.
 core::Result<std::vector<std::uint8_t>> write_palette_file(std::span<const std::uint8_t, kPaletteArrayBytes> palette);

@@ -17,8 +17,8 @@ using gfx2d::ImageStorage;
 
 constexpr std::size_t kRecordSize = 14;
 
-gfx2d::PaletteArray test_palette() {
-    gfx2d::PaletteArray palette{};
+gfx2d::PaletteData test_palette() {
+    gfx2d::PaletteData palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
     return palette;
 }
@@ -51,7 +51,7 @@ std::vector<TestImage> test_images() {
     };
 }
 
-Bytes write(const std::vector<TestImage>& images, const gfx2d::PaletteArray& palette = test_palette()) {
+Bytes write(const std::vector<TestImage>& images, const gfx2d::PaletteData& palette = test_palette()) {
     std::vector<gfx2d::ImageSource> sources;
     for (const TestImage& image : images) {
         sources.push_back({image.name, image.width, image.height, image.key, image.storage, image.pixels});
@@ -363,7 +363,7 @@ TEST(ImageLibraryWriter, RefusesImagesItCannotWrite) {
         ASSERT_FALSE(bytes.ok()) << c.what;
         EXPECT_NE(bytes.error().find(c.expected), std::string::npos) << c.what << ": " << bytes.error();
     }
-    gfx2d::PaletteArray bad = test_palette();
+    gfx2d::PaletteData bad = test_palette();
     bad[767] = 64;
     EXPECT_FALSE(gfx2d::write_image_library({}, bad).ok());
 }

@@ -55,7 +55,7 @@ TEST(PaletteFile, DamagedFilesAreRefused) {
 }
 
 TEST(PaletteFile, WriterRefusesComponentsAbove63) {
-    gfx2d::PaletteArray palette{};
+    gfx2d::PaletteData palette{};
     palette[42] = 63;
     EXPECT_TRUE(gfx2d::write_palette_file(palette).ok());
     palette[42] = 200;
