@@ -1,0 +1,73 @@
+// Command-line option scans.
+#include "core/spine/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace spine {
+namespace {
+
+std::optional<long> parse_whole_number(const char* text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(std::span<const char* const> argv) {
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-nosound") options.sound = false;
+        if (argument == "-fullscreen") options.fullscreen = true;
+        if (argument == "-help" || argument == "--help") options.help = true;
+    }
+    for (std::size_t i = 0; i + 1 < argv.size(); ++i) {
+        if (std::string_view(argv[i]) != "-scale") continue;
+        const auto scale = parse_whole_number(argv[i + 1]);
+        if (!scale || *scale < 1) {
+            parsed.warning = std::string("-scale '") + argv[i + 1] + "' is not a whole number of at least 1; using 1";
+            options.scale = 1;
+        } else {
+            options.scale = static_cast<int>(*scale > 64 ? 64 : *scale);
+        }
+    }
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (std::string_view(argv[i]) != "-frames") continue;
+        const auto frames = i + 1 < argv.size() ? parse_whole_number(argv[i + 1]) : std::nullopt;
+        if (!frames || *frames < 0) {
+            parsed.error = "-frames needs a whole number of frames (0 or more)";
+            return parsed;
+        }
+        options.frames = *frames;
+    }
+    return parsed;
+}
+
+const char* usage_text() {
+    return "usage: zu-sirel [options] [-command args...] [+command args...]\n"
+           "\n"
+           "options:\n"
+           "  -nosound        play silently; the timeline runs unchanged\n"
+           "  -fullscreen     cover the screen (keeps the aspect; scale 1)\n"
+           "  -scale N        window scale, a whole number of at least 1 (default 2)\n"
+           "  -frames N       leave after N frames\n"
+           "  -help, --help   print this text\n"
+           "\n"
+           "console commands:\n"
+           "  -name args...   queue the console command 'name' with its arguments;\n"
+           "                  it runs at the first frame\n"
+           "  +name args...   run the console command 'name' at once, after the\n"
+           "                  configuration script and before the scenes load\n"
+           "  The arguments of a command are the words after it up to the next\n"
+           "  word that begins with '-' or '+'. Examples:\n"
+           "    zu-sirel +set banner_name data/banner.asc\n"
+           "    zu-sirel +effect_setFirst Land\n";
+}
+
+}  // namespace spine

@@ -1,0 +1,44 @@
+// Case folding and lenient number parsing for console text.
+#include "core/text.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace core {
+namespace {
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool equals_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+int compare_ignore_case(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(fold(a[i]));
+        const auto cb = static_cast<unsigned char>(fold(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+float parse_float(std::string_view text) {
+    const std::string copy(text);  // strtof needs a terminated string
+    return std::strtof(copy.c_str(), nullptr);
+}
+
+int parse_int(std::string_view text) {
+    const std::string copy(text);
+    const long value = std::strtol(copy.c_str(), nullptr, 10);
+    if (value > 2147483647L) return 2147483647;
+    if (value < -2147483647L - 1) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+}  // namespace core

@@ -1,0 +1,71 @@
+// The video layer: the 320 x 200 picture of palette indices every effect
+// draws into, the 256-colour palette, and the once-per-frame presentation
+// that turns the picture into the window's 32-bit pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace gfx2d {
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
+constexpr int kPaletteColours = 256;
+constexpr int kPaletteBytes = 3 * kPaletteColours;  // r, g, b triples, 0-63 each
+constexpr int kMaxComponent = 63;
+
+using PaletteArray = std::span<const std::uint8_t, kPaletteBytes>;
+
+// Float-to-integer conversion modes, by the names the drawing code knows
+// them by: start-up loads the nearest word; a 3D frame loads the up word
+// at its start and the nearest word at its end.
+void init_floating_point();
+void load_up_word();
+void load_nearest_word();
+
+// Opens the window (fullscreen forces scale 1), allocates the zeroed pixel
+// block and shows a black frame. Returns 0 when no window could be opened.
+int init_video(int mode, bool fullscreen, int scale);
+void shutdown_video();
+
+// Framebuffer 0 is drawn by every effect and presented; framebuffer 1 has
+// the same shape. Each has one spare row above and below inside the pixel
+// block, so code that touches one row beyond an edge stays in bounds.
+std::uint8_t* framebuffer(int index);
+
+// Stores the 32-bit pattern over the whole 320 x 200 buffer.
+void clear_buffer(std::uint8_t* buffer, std::uint32_t pattern);
+void copy_screen(const std::uint8_t* source, std::uint8_t* destination);
+// Copies 4 x count bytes (count a multiple of 4).
+void bulk_copy(int count, const void* source, void* destination);
+void fill_words(std::uint32_t value, void* destination, int count);
+
+// A 6-bit component v expands to 8 bits as (v << 2) | (v >> 4).
+std::uint32_t expand_colour(int red, int green, int blue);
+void set_palette_entry(int index, int red, int green, int blue);
+void set_palette(PaletteArray palette);
+// Entries first .. first + count - 1 from the same triples of the array.
+void set_palette_range(PaletteArray palette, int first, int count);
+// Installed by the next present; the caller keeps the array alive until
+// then. A second call before that present replaces the first.
+void schedule_palette(PaletteArray palette);
+// The palette as 0x00RRGGBB entries.
+std::span<const std::uint32_t, kPaletteColours> palette();
+
+// The one running palette fade; present steps it once per frame.
+struct PaletteFade {
+    bool running = false;
+    float remaining = 0.0f;
+    float duration = 0.0f;
+    void (*step)(float progress) = nullptr;  // rewrites palette entries
+};
+PaletteFade& palette_fade();
+
+// Once per frame, after the effect has drawn: installs a scheduled
+// palette, steps a running fade, and shows framebuffer 0 through the
+// palette. Returns false once the window was closed.
+bool present(float dt);
+
+}  // namespace gfx2d

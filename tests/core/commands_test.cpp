@@ -1,0 +1,166 @@
+// The console's tokeniser, command buffer, waits and command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+
+namespace {
+
+using core::CommandArgs;
+using core::CommandSystem;
+
+std::vector<std::string> counted(const core::TokenizedLine& line) {
+    std::vector<std::string> out;
+    for (std::string_view token : line.args()) out.emplace_back(token);
+    return out;
+}
+
+TEST(Tokenizer, CutsLinesIntoCountedTokens) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"set a 1", {"set", "a", "1"}},
+        {"   spaced    out  ", {"spaced", "out"}},
+        {"effect_setTime \"Computer\" 3 0", {"effect_setTime", "Computer", "3", "0"}},
+        {"say \"two words\" after", {"say", "two words", "after"}},
+        {"\"a\"b", {"a", "b"}},                // a closing quote ends the token
+        {"un\"quoted\"", {"un\"quoted\""}},   // a quote inside a bare token is kept
+        {"wait 2#comment", {"wait"}},          // the token before "#" is not counted
+        {"wait 2 #comment", {"wait", "2"}},
+        {"\"has # inside\"", {}},              // "#" ends even a quoted token
+        {"# whole line", {}},
+        {"tab\there", {"tab\there"}},          // only the space separates
+        {"", {}},
+        {"\"\" x", {"", "x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(counted(core::tokenize(c.line)), c.tokens) << c.line;
+    }
+}
+
+TEST(Tokenizer, RefusesLinesOfThreeHundredEightyThreeCharacters) {
+    EXPECT_FALSE(core::tokenize(std::string(382, 'a')).too_long);
+    EXPECT_EQ(core::tokenize(std::string(382, 'a')).count, 1);
+    EXPECT_TRUE(core::tokenize(std::string(383, 'a')).too_long);
+
+    std::string many;  // the most tokens a line can hold
+    for (int i = 0; i < 191; ++i) many += "a ";
+    EXPECT_EQ(core::tokenize(many).count, 191);
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        system.init();
+        system.add("record", nullptr, nullptr, [this](CommandArgs args) {
+            std::string line;
+            for (std::size_t i = 0; i < args.size(); ++i) line += (i ? " " : "") + std::string(args[i]);
+            ran.push_back(line);
+        });
+    }
+    std::string run_capturing(std::string_view line) {
+        testing::internal::CaptureStdout();
+        system.run_line(line);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    CommandSystem system;
+    std::vector<std::string> ran;
+};
+
+TEST_F(CommandsTest, RunsKnownCommandsAndReportsUnknownOnes) {
+    EXPECT_EQ(run_capturing("record a b"), "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"record a b"}));
+    EXPECT_EQ(run_capturing("nothing here"), "cmd: unknown command 'nothing'\n");
+    EXPECT_EQ(run_capturing("RECORD"), "cmd: unknown command 'RECORD'\n");  // exact lookup
+    EXPECT_EQ(run_capturing("%s%n"), "cmd: unknown command '%s%n'\n");      // printed literally
+    EXPECT_EQ(run_capturing(std::string(383, 'x')), "cmd: command string is too long\n");
+}
+
+TEST_F(CommandsTest, RefusesADuplicateName) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(system.add("wait", nullptr, nullptr, [](CommandArgs) {}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cmd: command wait already exists\n");
+    EXPECT_TRUE(system.add("Wait", nullptr, nullptr, [](CommandArgs) {}));  // names are exact
+}
+
+TEST_F(CommandsTest, BufferRunsLinesAcrossCarriageReturnsAndEmptyLines) {
+    system.queue_text("record 1\r\n\nrecord 2\n");
+    system.run_buffer();
+    EXPECT_EQ(ran, (std::vector<std::string>{"record 1", "record 2"}));
+    EXPECT_TRUE(system.buffered().empty());
+}
+
+TEST_F(CommandsTest, WaitframeHoldsTheRestForOneTick) {
+    system.queue_text("record 1\nwaitframe\nrecord 2\n");
+    system.run_buffer();
+    EXPECT_EQ(ran.size(), 1u);
+    system.tick(0.01f);
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(CommandsTest, TimedWaitCountsDownThenRunsOnTheFollowingTick) {
+    system.queue_text("wait 0.05\nrecord after\n");
+    system.run_buffer();
+    EXPECT_FLOAT_EQ(system.wait_time(), 0.05f);
+    system.tick(0.03f);  // 0.02 left
+    system.tick(0.03f);  // reaches <= 0, still runs nothing
+    EXPECT_TRUE(ran.empty());
+    system.tick(0.03f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"record after"}));
+}
+
+TEST_F(CommandsTest, WaitsThatDoNotStopTheBuffer) {
+    for (const char* line : {"wait 0", "wait -1", "wait 2#comment", "wait", "wait 1 2"}) {
+        ran.clear();
+        system.queue_text(std::string(line) + "\nrecord x\n");
+        system.run_buffer();
+        EXPECT_EQ(ran.size(), 1u) << line;
+    }
+}
+
+TEST_F(CommandsTest, QueueDropsTextThatDoesNotFit) {
+    system.queue_text(std::string(core::kCommandBufferSize - 2, 'a'));
+    EXPECT_EQ(system.buffered().size(), core::kCommandBufferSize - 2);
+    system.queue_text("b");  // used + 1 + 1 is not below the capacity
+    EXPECT_EQ(system.buffered().size(), core::kCommandBufferSize - 2);
+}
+
+TEST_F(CommandsTest, CommandLineQueuesMinusAndRunsPlusAtOnce) {
+    const char* argv[] = {"zu-sirel", "-record", "a", "b", "-fullscreen", "+record", "now", "-nosound", "stray"};
+    system.queue_command_line(argv);
+    EXPECT_EQ(ran, (std::vector<std::string>{"record now"}));
+    EXPECT_EQ(system.buffered(), "record a b\n");
+    system.tick(0.0f);
+    EXPECT_EQ(ran.back(), "record a b");
+}
+
+TEST_F(CommandsTest, CommandLineStartsOnItsOwnLineBehindAWaitingScript) {
+    system.queue_text("waitframe\nrecord script");
+    system.run_buffer();
+    const char* argv[] = {"zu-sirel", "-record", "cli"};
+    system.queue_command_line(argv);
+    EXPECT_EQ(system.buffered(), "record script\nrecord cli\n");
+}
+
+TEST_F(CommandsTest, OverlongPlusLineIsRefusedWithoutOverrun) {
+    const std::string long_argument(400, 'z');
+    const char* argv[] = {"zu-sirel", "+record", long_argument.c_str()};
+    testing::internal::CaptureStdout();
+    system.queue_command_line(argv);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cmd: command string is too long\n");
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST(CommandArgs, OutOfRangeIndexGivesTheEmptyString) {
+    const std::string_view tokens[] = {"name", "one"};
+    EXPECT_EQ(core::arg(tokens, 1), "one");
+    EXPECT_EQ(core::arg(tokens, 2), "");
+    EXPECT_EQ(core::arg(tokens, -1), "");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// End-to-end: the real executable, headless, with packs good and bad.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "io/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExecutable = fs::path(ZU_BINARY_DIR) / "zu-sirel";
+const fs::path kBuiltPack = fs::path(ZU_BINARY_DIR) / "zu-sirel.dat";
+
+struct Outcome {
+    int exit_code = -1;
+    std::string output;
+};
+
+// Runs the executable in a directory with the headless drivers.
+Outcome run_in(const fs::path& directory, const fs::path& executable, const std::string& arguments) {
+    const std::string command = "cd '" + directory.string() +
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + executable.string() +
+                                "' " + arguments + " 2>/dev/null";
+    Outcome run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> chunk{};
+    std::size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("zu_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        // A copy of the executable, so the pack beside the real one is not found.
+        fs::copy_file(kExecutable, directory / "zu-sirel");
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    void write_pack(const std::vector<std::uint8_t>& data) {
+        std::ofstream(directory / "zu-sirel.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    std::vector<std::uint8_t> built_pack() {
+        std::ifstream in(kBuiltPack, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Outcome run(const std::string& arguments) { return run_in(directory, directory / "zu-sirel", arguments); }
+
+    fs::path directory;
+};
+
+bool has_failure_line(const std::string& output) {
+    return output.find("Failed") != std::string::npos || output.find("failed") != std::string::npos;
+}
+
+TEST_F(EndToEnd, NoPackAnywhereExitsWithOne) {
+    const Outcome result = run("");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "failed to mount datafile 'zu-sirel.dat'!\n");
+}
+
+TEST_F(EndToEnd, DamagedPacksExitWithOneAndOneLine) {
+    auto truncated = built_pack();
+    truncated.resize(20);
+    auto outside = built_pack();
+    outside[8] = 0xFF;  // first entry's data offset beyond the file
+    outside[9] = 0xFF;
+    outside[10] = 0xFF;
+    for (const auto& [what, data] : {std::pair{"truncated", truncated}, std::pair{"outside", outside}}) {
+        write_pack(data);
+        const Outcome result = run("-frames 5");
+        EXPECT_EQ(result.exit_code, 1) << what;
+        EXPECT_NE(result.output.find("pack: '"), std::string::npos) << what << ": " << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    }
+}
+
+TEST_F(EndToEnd, BuiltPackRunsFiveFrames) {
+    const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 5");
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_FALSE(has_failure_line(result.output)) << result.output;
+}
+
+TEST_F(EndToEnd, PackBesideTheExecutableIsFound) {
+    const fs::path elsewhere = directory / "elsewhere";
+    fs::create_directories(elsewhere);
+    const Outcome result = run_in(elsewhere, kExecutable, "-nosound -frames 2");
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+}
+
+TEST_F(EndToEnd, ScriptReportsUnknownCommandsAndCvars) {
+    auto pack = io::write_pack({{"demo.cfg", {}}});
+    const std::string script = "no_such_command 1 2\nset no_such_cvar 3\n";
+    pack = io::write_pack({{"demo.cfg", std::vector<std::uint8_t>(script.begin(), script.end())}});
+    ASSERT_TRUE(pack.ok());
+    write_pack(pack.value());
+    const Outcome result = run("-nosound -frames 2");
+    EXPECT_NE(result.output.find("cmd: unknown command 'no_such_command'\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("cvar: unknown cvar 'no_such_cvar'\n"), std::string::npos) << result.output;
+}
+
+TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
+    const Outcome help = run("--help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.output.find("-frames N"), std::string::npos);
+    const Outcome bad = run_in(ZU_BINARY_DIR, kExecutable, "-frames lots");
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.output.find("-frames"), std::string::npos);
+}
+
+}  // namespace

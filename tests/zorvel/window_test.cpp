@@ -1,0 +1,93 @@
+// The window's key edges, typed text, key translation and picture placement.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "zorvel/zorvel.h"
+
+namespace {
+
+using Zorvel::Key;
+
+TEST(PicturePlacement, WindowedAndFullscreenGeometry) {
+    struct Case {
+        Zorvel::PictureGeometry geometry;
+        Zorvel::Placement expected;
+    };
+    const Case cases[] = {
+        {{320, 200, 640, 400, 2, false, false}, {0, 0, 640, 400, false, 2.0f, 2.0f}},
+        {{320, 200, 320, 200, 1, false, false}, {0, 0, 320, 200, false, 1.0f, 1.0f}},
+        {{320, 200, 1024, 768, 1, true, true}, {0, 64, 1024, 640, true, 3.2f, 3.2f}},
+        {{320, 200, 1920, 1080, 1, true, true}, {0, -60, 1920, 1200, false, 6.0f, 6.0f}},
+    };
+    for (const Case& c : cases) {
+        const Zorvel::Placement p = Zorvel::PlacePicture(c.geometry);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y) << c.geometry.windowWidth;
+        EXPECT_EQ(p.width, c.expected.width);
+        EXPECT_EQ(p.height, c.expected.height);
+        EXPECT_EQ(p.bands, c.expected.bands);
+        EXPECT_FLOAT_EQ(p.yScale, c.expected.yScale);
+    }
+}
+
+TEST(KeyTranslation, LeftAndRightModifiersStayDistinct) {
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_LSHIFT), 0xA0);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_RSHIFT), 0xA1);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_LCTRL), 0xA2);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_RCTRL), 0xA3);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_LALT), 0xA4);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_RALT), 0xA5);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_ESCAPE), 0x1B);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_A), 0x41);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_GRAVE), 0xC0);
+    EXPECT_EQ(Zorvel::VirtualKeyFromScancode(SDL_SCANCODE_EQUALS), 0xBB);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.SetVsync(false);
+        ASSERT_TRUE(window.Open("test", 320, 200, false, false, 1));
+    }
+    Zorvel::Window window;
+};
+
+TEST_F(WindowTest, KeyEdgesAreRelativeToThePreviousUpdate) {
+    window.OnKey(0x1B, true);
+    EXPECT_TRUE(window.HasKeyGoneDown(Key::Escape));
+    window.Update();
+    EXPECT_FALSE(window.HasKeyGoneDown(Key::Escape));  // held: the edge lasted one update
+    EXPECT_TRUE(window.IsKeyDown(Key::Escape));
+    window.OnKey(0x1B, false);
+    window.OnKey(0x1B, true);  // released and pressed again before an update
+    EXPECT_FALSE(window.HasKeyGoneDown(Key::Escape));
+
+    window.OnKey(0x20, true);  // pressed and released between updates: no trace
+    window.OnKey(0x20, false);
+    EXPECT_FALSE(window.HasKeyGoneDown(Key::Space));
+    EXPECT_FALSE(window.IsKeyDown(Key::Space));
+}
+
+TEST_F(WindowTest, TypedTextKeepsSixteenPrintableCharacters) {
+    window.OnText("abc\tdefghijklmnopqrstuvwxyz");
+    EXPECT_STREQ(window.TypedText(), "abcdefghijklmnop");
+    window.Update();
+    EXPECT_STREQ(window.TypedText(), "");
+}
+
+TEST_F(WindowTest, FixedStepClockAdvancesOnlyInUpdate) {
+    window.SetFixedStep(1.0f / 70.0f);
+    EXPECT_FLOAT_EQ(window.Time(), 0.0f);
+    window.Update();
+    window.Update();
+    EXPECT_FLOAT_EQ(window.Time(), 2.0f / 70.0f);
+    EXPECT_FLOAT_EQ(window.FrameDelta(), 1.0f / 70.0f);
+}
+
+TEST(ScanCodes, OnlyTheDemosKeysTranslate) {
+    EXPECT_FALSE(Zorvel::KeyDown(0x02));  // not in the demo's table
+    EXPECT_FALSE(Zorvel::KeyGoneDown(0x02));
+}
+
+}  // namespace
