@@ -1,8 +1,10 @@
 // Simplex noise: skew the input onto the simplex lattice, find the simplex
-// that holds it, and sum each corner's radially falling gradient.
+// that holds it, and sum each corner's radially falling gradient. One routine
+// serves every dimension; 1D is the degenerate case with no skew.
 #include "gfx3d/noise.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx3d/maths.h"
@@ -54,216 +56,144 @@ constexpr std::uint8_t kSimplex4[64][4] = {
     {2, 1, 0, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 1, 0, 2}, {0, 0, 0, 0}, {3, 2, 0, 1}, {3, 2, 1, 0},
 };
 
-constexpr float kScale1 = 0.25f;
+// The demo's own falloff radii and output scales per dimension.
+template <int N>
+struct Lattice;
+template <>
+struct Lattice<1> {
+    static constexpr float skew = 0.0f;
+    static constexpr float unskew = 0.0f;
+    static constexpr float radius_squared = 1.0f;
+    static constexpr float scale = 0.25f;
+};
+template <>
+struct Lattice<2> {
+    static constexpr float skew = 0.36602540f;    // (sqrt(3) - 1) / 2
+    static constexpr float unskew = 0.21132487f;  // (3 - sqrt(3)) / 6
+    static constexpr float radius_squared = 0.5f;
+    static constexpr float scale = 40.0f;
+};
+template <>
+struct Lattice<3> {
+    static constexpr float skew = 1.0f / 3.0f;
+    static constexpr float unskew = 1.0f / 6.0f;
+    static constexpr float radius_squared = 0.5f;
+    static constexpr float scale = 72.0f;
+};
+template <>
+struct Lattice<4> {
+    static constexpr float skew = 0.30901699f;    // (sqrt(5) - 1) / 4
+    static constexpr float unskew = 0.13819660f;  // (5 - sqrt(5)) / 20
+    static constexpr float radius_squared = 0.5f;
+    static constexpr float scale = 62.0f;
+};
 
-constexpr float kSkew2 = 0.36602540f;    // (sqrt(3) - 1) / 2
-constexpr float kUnskew2 = 0.21132487f;  // (3 - sqrt(3)) / 6
-constexpr float kScale2 = 40.0f;
+template <int N>
+using Point = std::array<float, N>;
+template <int N>
+using Ranks = std::array<int, N>;
 
-constexpr float kSkew3 = 1.0f / 3.0f;
-constexpr float kUnskew3 = 1.0f / 6.0f;
-constexpr float kScale3 = 72.0f;
+// Rank of each axis among the first corner's offsets (N - 1 = largest).
+// Corner k of the simplex has stepped along the k axes of highest rank.
+Ranks<1> ranks(const Point<1>&) { return {0}; }
 
-constexpr float kSkew4 = 0.30901699f;    // (sqrt(5) - 1) / 4
-constexpr float kUnskew4 = 0.13819660f;  // (5 - sqrt(5)) / 20
-constexpr float kScale4 = 62.0f;
-
-// Squared radius beyond which a corner adds nothing (2D to 4D).
-constexpr float kRadiusSquared = 0.5f;
-
-float grad1(int hash, float x) {
-    const int h = hash & 15;
-    float g = 1.0f + static_cast<float>(h & 7);
-    if (h & 8) g = -g;
-    return g * x;
+Ranks<2> ranks(const Point<2>& d) {
+    const int x_first = d[0] > d[1] ? 1 : 0;
+    return {x_first, 1 - x_first};
 }
 
-float grad2(int hash, float x, float y) {
+// The standard six orderings; ties go to the earlier axis.
+Ranks<3> ranks(const Point<3>& d) {
+    const int xy = d[0] >= d[1] ? 1 : 0;
+    const int yz = d[1] >= d[2] ? 1 : 0;
+    const int xz = d[0] >= d[2] ? 1 : 0;
+    return {xy + xz, (1 - xy) + yz, (1 - xz) + (1 - yz)};
+}
+
+Ranks<4> ranks(const Point<4>& d) {
+    const int c = (d[0] > d[1] ? 32 : 0) + (d[0] > d[2] ? 16 : 0) + (d[1] > d[2] ? 8 : 0) +
+                  (d[0] > d[3] ? 4 : 0) + (d[1] > d[3] ? 2 : 0) + (d[2] > d[3] ? 1 : 0);
+    return {kSimplex4[c][0], kSimplex4[c][1], kSimplex4[c][2], kSimplex4[c][3]};
+}
+
+float signed_by(int hash, int bit, float value) { return (hash & bit) ? -value : value; }
+
+// Gradient chosen by a hash byte, dotted with the corner's offset.
+float grad(int hash, const Point<1>& d) {
+    const int h = hash & 15;
+    return signed_by(h, 8, 1.0f + static_cast<float>(h & 7)) * d[0];
+}
+
+float grad(int hash, const Point<2>& d) {
     const int h = hash & 7;
-    const float u = h < 4 ? x : y;
-    const float v = h < 4 ? y : x;
-    return ((h & 1) ? -u : u) + ((h & 2) ? -2.0f * v : 2.0f * v);
+    const float u = h < 4 ? d[0] : d[1];
+    const float v = h < 4 ? d[1] : d[0];
+    return signed_by(h, 1, u) + signed_by(h, 2, 2.0f * v);
 }
 
-float grad3(int hash, float x, float y, float z) {
+float grad(int hash, const Point<3>& d) {
     const int h = hash & 15;
-    const float u = h < 8 ? x : y;
-    const float v = h < 4 ? y : (h == 12 || h == 14) ? x : z;
-    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+    const float u = h < 8 ? d[0] : d[1];
+    const float v = h < 4 ? d[1] : (h == 12 || h == 14) ? d[0] : d[2];
+    return signed_by(h, 1, u) + signed_by(h, 2, v);
 }
 
-float grad4(int hash, float x, float y, float z, float w) {
+float grad(int hash, const Point<4>& d) {
     const int h = hash & 31;
-    const float u = h < 24 ? x : y;
-    const float v = h < 16 ? y : z;
-    const float s = h < 8 ? z : w;
-    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v) + ((h & 4) ? -s : s);
+    const float u = h < 24 ? d[0] : d[1];
+    const float v = h < 16 ? d[1] : d[2];
+    const float w = h < 8 ? d[2] : d[3];
+    return signed_by(h, 1, u) + signed_by(h, 2, v) + signed_by(h, 4, w);
 }
 
-// (r^2 - |d|^2)^4 falloff; outside the radius the corner is silent.
-float falloff(float squared_distance) {
-    float t = kRadiusSquared - squared_distance;
-    if (t < 0.0f) return 0.0f;
-    t *= t;
-    return t * t;
+template <int N>
+float simplex(const Point<N>& p) {
+    using L = Lattice<N>;
+    float sum = 0.0f;
+    for (float c : p) sum += c;
+    const float s = sum * L::skew;
+    std::array<int, N> cell{};
+    int cell_sum = 0;
+    for (std::size_t a = 0; a < N; ++a) {
+        cell[a] = floor_to_int(p[a] + s);
+        cell_sum += cell[a];
+    }
+    const float t = static_cast<float>(cell_sum) * L::unskew;
+    Point<N> first{};
+    for (std::size_t a = 0; a < N; ++a) first[a] = p[a] - (static_cast<float>(cell[a]) - t);
+    const Ranks<N> rank = ranks(first);
+
+    float total = 0.0f;
+#pragma GCC unroll 5
+    for (int corner = 0; corner <= N; ++corner) {
+        std::array<int, N> step{};
+        Point<N> d{};
+        float length_squared = 0.0f;
+        for (std::size_t a = 0; a < N; ++a) {
+            step[a] = rank[a] >= N - corner ? 1 : 0;
+            d[a] = first[a] - static_cast<float>(step[a]) + static_cast<float>(corner) * L::unskew;
+            length_squared += d[a] * d[a];
+        }
+        // Outside the radius the corner is silent.
+        float falloff = L::radius_squared - length_squared;
+        if (falloff < 0.0f) continue;
+        falloff *= falloff;
+        // Hashed through the permutation with the last axis innermost.
+        int hash = 0;
+        for (int a = N - 1; a >= 0; --a) hash = perm[(cell[a] & kPeriodMask) + step[a] + hash];
+        total += falloff * falloff * grad(hash, d);
+    }
+    return L::scale * total;
 }
 
 }  // namespace
 
-float noise1(float x) {
-    const int i0 = floor_to_int(x);
-    const int i1 = i0 + 1;
-    const float x0 = x - static_cast<float>(i0);
-    const float x1 = x0 - 1.0f;
+float noise1(float x) { return simplex<1>({x}); }
 
-    float t0 = 1.0f - x0 * x0;
-    t0 *= t0;
-    const float n0 = t0 * t0 * grad1(perm[i0 & kPeriodMask], x0);
-    float t1 = 1.0f - x1 * x1;
-    t1 *= t1;
-    const float n1 = t1 * t1 * grad1(perm[i1 & kPeriodMask], x1);
-    return kScale1 * (n0 + n1);
-}
+float noise2(float x, float y) { return simplex<2>({x, y}); }
 
-float noise2(float x, float y) {
-    const float s = (x + y) * kSkew2;
-    const int i = floor_to_int(x + s);
-    const int j = floor_to_int(y + s);
-    const float t = static_cast<float>(i + j) * kUnskew2;
-    const float x0 = x - (static_cast<float>(i) - t);
-    const float y0 = y - (static_cast<float>(j) - t);
+float noise3(float x, float y, float z) { return simplex<3>({x, y, z}); }
 
-    const int i1 = x0 > y0 ? 1 : 0;
-    const int j1 = 1 - i1;
-
-    const float x1 = x0 - static_cast<float>(i1) + kUnskew2;
-    const float y1 = y0 - static_cast<float>(j1) + kUnskew2;
-    const float x2 = x0 - 1.0f + 2.0f * kUnskew2;
-    const float y2 = y0 - 1.0f + 2.0f * kUnskew2;
-
-    const int ii = i & kPeriodMask;
-    const int jj = j & kPeriodMask;
-
-    const float n0 = falloff(x0 * x0 + y0 * y0) * grad2(perm[ii + perm[jj]], x0, y0);
-    const float n1 =
-        falloff(x1 * x1 + y1 * y1) * grad2(perm[ii + i1 + perm[jj + j1]], x1, y1);
-    const float n2 = falloff(x2 * x2 + y2 * y2) * grad2(perm[ii + 1 + perm[jj + 1]], x2, y2);
-    return kScale2 * (n0 + n1 + n2);
-}
-
-float noise3(float x, float y, float z) {
-    const float s = (x + y + z) * kSkew3;
-    const int i = floor_to_int(x + s);
-    const int j = floor_to_int(y + s);
-    const int k = floor_to_int(z + s);
-    const float t = static_cast<float>(i + j + k) * kUnskew3;
-    const float x0 = x - (static_cast<float>(i) - t);
-    const float y0 = y - (static_cast<float>(j) - t);
-    const float z0 = z - (static_cast<float>(k) - t);
-
-    // Second and third corners, from the order of the offsets.
-    int i1, j1, k1, i2, j2, k2;
-    if (x0 >= y0) {
-        if (y0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;  // x y z
-        } else if (x0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;  // x z y
-        } else {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;  // z x y
-        }
-    } else {
-        if (y0 < z0) {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;  // z y x
-        } else if (x0 < z0) {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;  // y z x
-        } else {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;  // y x z
-        }
-    }
-
-    const float x1 = x0 - static_cast<float>(i1) + kUnskew3;
-    const float y1 = y0 - static_cast<float>(j1) + kUnskew3;
-    const float z1 = z0 - static_cast<float>(k1) + kUnskew3;
-    const float x2 = x0 - static_cast<float>(i2) + 2.0f * kUnskew3;
-    const float y2 = y0 - static_cast<float>(j2) + 2.0f * kUnskew3;
-    const float z2 = z0 - static_cast<float>(k2) + 2.0f * kUnskew3;
-    const float x3 = x0 - 1.0f + 3.0f * kUnskew3;
-    const float y3 = y0 - 1.0f + 3.0f * kUnskew3;
-    const float z3 = z0 - 1.0f + 3.0f * kUnskew3;
-
-    const int ii = i & kPeriodMask;
-    const int jj = j & kPeriodMask;
-    const int kk = k & kPeriodMask;
-
-    const float n0 = falloff(x0 * x0 + y0 * y0 + z0 * z0) *
-                     grad3(perm[ii + perm[jj + perm[kk]]], x0, y0, z0);
-    const float n1 = falloff(x1 * x1 + y1 * y1 + z1 * z1) *
-                     grad3(perm[ii + i1 + perm[jj + j1 + perm[kk + k1]]], x1, y1, z1);
-    const float n2 = falloff(x2 * x2 + y2 * y2 + z2 * z2) *
-                     grad3(perm[ii + i2 + perm[jj + j2 + perm[kk + k2]]], x2, y2, z2);
-    const float n3 = falloff(x3 * x3 + y3 * y3 + z3 * z3) *
-                     grad3(perm[ii + 1 + perm[jj + 1 + perm[kk + 1]]], x3, y3, z3);
-    return kScale3 * (n0 + n1 + n2 + n3);
-}
-
-float noise4(float x, float y, float z, float w) {
-    const float s = (x + y + z + w) * kSkew4;
-    const int i = floor_to_int(x + s);
-    const int j = floor_to_int(y + s);
-    const int k = floor_to_int(z + s);
-    const int l = floor_to_int(w + s);
-    const float t = static_cast<float>(i + j + k + l) * kUnskew4;
-    const float x0 = x - (static_cast<float>(i) - t);
-    const float y0 = y - (static_cast<float>(j) - t);
-    const float z0 = z - (static_cast<float>(k) - t);
-    const float w0 = w - (static_cast<float>(l) - t);
-
-    const int c = (x0 > y0 ? 32 : 0) + (x0 > z0 ? 16 : 0) + (y0 > z0 ? 8 : 0) +
-                  (x0 > w0 ? 4 : 0) + (y0 > w0 ? 2 : 0) + (z0 > w0 ? 1 : 0);
-    const std::uint8_t* rank = kSimplex4[c];
-
-    // Corner k steps along every axis whose rank is at least 4 - k.
-    const int i1 = rank[0] >= 3, j1 = rank[1] >= 3, k1 = rank[2] >= 3, l1 = rank[3] >= 3;
-    const int i2 = rank[0] >= 2, j2 = rank[1] >= 2, k2 = rank[2] >= 2, l2 = rank[3] >= 2;
-    const int i3 = rank[0] >= 1, j3 = rank[1] >= 1, k3 = rank[2] >= 1, l3 = rank[3] >= 1;
-
-    const float x1 = x0 - static_cast<float>(i1) + kUnskew4;
-    const float y1 = y0 - static_cast<float>(j1) + kUnskew4;
-    const float z1 = z0 - static_cast<float>(k1) + kUnskew4;
-    const float w1 = w0 - static_cast<float>(l1) + kUnskew4;
-    const float x2 = x0 - static_cast<float>(i2) + 2.0f * kUnskew4;
-    const float y2 = y0 - static_cast<float>(j2) + 2.0f * kUnskew4;
-    const float z2 = z0 - static_cast<float>(k2) + 2.0f * kUnskew4;
-    const float w2 = w0 - static_cast<float>(l2) + 2.0f * kUnskew4;
-    const float x3 = x0 - static_cast<float>(i3) + 3.0f * kUnskew4;
-    const float y3 = y0 - static_cast<float>(j3) + 3.0f * kUnskew4;
-    const float z3 = z0 - static_cast<float>(k3) + 3.0f * kUnskew4;
-    const float w3 = w0 - static_cast<float>(l3) + 3.0f * kUnskew4;
-    const float x4 = x0 - 1.0f + 4.0f * kUnskew4;
-    const float y4 = y0 - 1.0f + 4.0f * kUnskew4;
-    const float z4 = z0 - 1.0f + 4.0f * kUnskew4;
-    const float w4 = w0 - 1.0f + 4.0f * kUnskew4;
-
-    const int ii = i & kPeriodMask;
-    const int jj = j & kPeriodMask;
-    const int kk = k & kPeriodMask;
-    const int ll = l & kPeriodMask;
-
-    const float n0 = falloff(x0 * x0 + y0 * y0 + z0 * z0 + w0 * w0) *
-                     grad4(perm[ii + perm[jj + perm[kk + perm[ll]]]], x0, y0, z0, w0);
-    const float n1 =
-        falloff(x1 * x1 + y1 * y1 + z1 * z1 + w1 * w1) *
-        grad4(perm[ii + i1 + perm[jj + j1 + perm[kk + k1 + perm[ll + l1]]]], x1, y1, z1, w1);
-    const float n2 =
-        falloff(x2 * x2 + y2 * y2 + z2 * z2 + w2 * w2) *
-        grad4(perm[ii + i2 + perm[jj + j2 + perm[kk + k2 + perm[ll + l2]]]], x2, y2, z2, w2);
-    const float n3 =
-        falloff(x3 * x3 + y3 * y3 + z3 * z3 + w3 * w3) *
-        grad4(perm[ii + i3 + perm[jj + j3 + perm[kk + k3 + perm[ll + l3]]]], x3, y3, z3, w3);
-    const float n4 =
-        falloff(x4 * x4 + y4 * y4 + z4 * z4 + w4 * w4) *
-        grad4(perm[ii + 1 + perm[jj + 1 + perm[kk + 1 + perm[ll + 1]]]], x4, y4, z4, w4);
-    return kScale4 * (n0 + n1 + n2 + n3 + n4);
-}
+float noise4(float x, float y, float z, float w) { return simplex<4>({x, y, z, w}); }
 
 }  // namespace gfx3d
