@@ -56,36 +56,19 @@ constexpr std::uint8_t kSimplex4[64][4] = {
     {2, 1, 0, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 1, 0, 2}, {0, 0, 0, 0}, {3, 2, 0, 1}, {3, 2, 1, 0},
 };
 
-// The demo's own falloff radii and output scales per dimension.
-template <int N>
-struct Lattice;
-template <>
-struct Lattice<1> {
-    static constexpr float skew = 0.0f;
-    static constexpr float unskew = 0.0f;
-    static constexpr float radius_squared = 1.0f;
-    static constexpr float scale = 0.25f;
+// The demo's own falloff radii and output scales, indexed by dimension.
+struct Lattice {
+    float skew = 0.0f;
+    float unskew = 0.0f;
+    float radius_squared = 0.0f;  // beyond it a corner adds nothing
+    float scale = 0.0f;
 };
-template <>
-struct Lattice<2> {
-    static constexpr float skew = 0.36602540f;    // (sqrt(3) - 1) / 2
-    static constexpr float unskew = 0.21132487f;  // (3 - sqrt(3)) / 6
-    static constexpr float radius_squared = 0.5f;
-    static constexpr float scale = 40.0f;
-};
-template <>
-struct Lattice<3> {
-    static constexpr float skew = 1.0f / 3.0f;
-    static constexpr float unskew = 1.0f / 6.0f;
-    static constexpr float radius_squared = 0.5f;
-    static constexpr float scale = 72.0f;
-};
-template <>
-struct Lattice<4> {
-    static constexpr float skew = 0.30901699f;    // (sqrt(5) - 1) / 4
-    static constexpr float unskew = 0.13819660f;  // (5 - sqrt(5)) / 20
-    static constexpr float radius_squared = 0.5f;
-    static constexpr float scale = 62.0f;
+constexpr Lattice kLattices[] = {
+    {},
+    {0.0f, 0.0f, 1.0f, 0.25f},
+    {0.36602540f, 0.21132487f, 0.5f, 40.0f},  // (sqrt(3) - 1) / 2, (3 - sqrt(3)) / 6
+    {1.0f / 3.0f, 1.0f / 6.0f, 0.5f, 72.0f},
+    {0.30901699f, 0.13819660f, 0.5f, 62.0f},  // (sqrt(5) - 1) / 4, (5 - sqrt(5)) / 20
 };
 
 template <int N>
@@ -148,17 +131,17 @@ float grad(int hash, const Point<4>& d) {
 
 template <int N>
 float simplex(const Point<N>& p) {
-    using L = Lattice<N>;
+    constexpr Lattice L = kLattices[N];
     float sum = 0.0f;
     for (float c : p) sum += c;
-    const float s = sum * L::skew;
+    const float s = sum * L.skew;
     std::array<int, N> cell{};
     int cell_sum = 0;
     for (std::size_t a = 0; a < N; ++a) {
         cell[a] = floor_to_int(p[a] + s);
         cell_sum += cell[a];
     }
-    const float t = static_cast<float>(cell_sum) * L::unskew;
+    const float t = static_cast<float>(cell_sum) * L.unskew;
     Point<N> first{};
     for (std::size_t a = 0; a < N; ++a) first[a] = p[a] - (static_cast<float>(cell[a]) - t);
     const Ranks<N> rank = ranks(first);
@@ -171,11 +154,11 @@ float simplex(const Point<N>& p) {
         float length_squared = 0.0f;
         for (std::size_t a = 0; a < N; ++a) {
             step[a] = rank[a] >= N - corner ? 1 : 0;
-            d[a] = first[a] - static_cast<float>(step[a]) + static_cast<float>(corner) * L::unskew;
+            d[a] = first[a] - static_cast<float>(step[a]) + static_cast<float>(corner) * L.unskew;
             length_squared += d[a] * d[a];
         }
         // Outside the radius the corner is silent.
-        float falloff = L::radius_squared - length_squared;
+        float falloff = L.radius_squared - length_squared;
         if (falloff < 0.0f) continue;
         falloff *= falloff;
         // Hashed through the permutation with the last axis innermost.
@@ -183,7 +166,7 @@ float simplex(const Point<N>& p) {
         for (int a = N - 1; a >= 0; --a) hash = perm[(cell[a] & kPeriodMask) + step[a] + hash];
         total += falloff * falloff * grad(hash, d);
     }
-    return L::scale * total;
+    return L.scale * total;
 }
 
 }  // namespace
