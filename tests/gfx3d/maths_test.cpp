@@ -38,8 +38,8 @@ Matrix4 filled_with_sentinels() {
     return m;
 }
 
-// Each table row is one rotation about one axis, written out from its
-// definition, so composing through them checks the order of the product.
+// One rotation about one axis, written out from its rows; applying them one
+// after another checks the order of the combined product.
 Matrix4 single_axis(int axis, float degrees) {
     const double a = degrees * kPi / 180.0;
     const float s = static_cast<float>(std::sin(a));
