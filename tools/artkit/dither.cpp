@@ -54,6 +54,38 @@ private:
     std::vector<T> m_next;
 };
 
+// The pair of entries to mix for ordered dithering: the nearest entry and
+// the other entry whose segment from it passes closest to the colour, with
+// the share of the way along that segment where the colour projects.
+struct Mix {
+    std::uint8_t near = 0;
+    std::uint8_t far = 0;
+    float along = 0;  // 0: all near, 1: all far
+};
+
+Mix best_mix(std::span<const Rgb> palette, std::span<const std::uint8_t> candidates, Rgb colour) {
+    Mix mix;
+    mix.near = mix.far = nearest_index(palette, candidates, colour);
+    const Rgb base = palette[mix.near];
+    const Rgb offset = colour - base;
+    float best = std::numeric_limits<float>::max();
+    for (std::uint8_t other : candidates) {
+        const Rgb span = palette[other] - base;
+        const float length2 = span.r * span.r + span.g * span.g + span.b * span.b;
+        if (length2 <= 0) continue;
+        const float along = (offset.r * span.r + offset.g * span.g + offset.b * span.b) / length2;
+        if (along <= 0) continue;
+        const float t = std::min(along, 1.0f);
+        const float miss = distance2(base + span * t, colour);
+        if (miss < best) {
+            best = miss;
+            mix.far = other;
+            mix.along = t;
+        }
+    }
+    return mix;
+}
+
 }  // namespace
 
 float bayer_threshold(int x, int y, int size) {
@@ -136,18 +168,8 @@ void quantise(Canvas& canvas, const RgbCanvas& picture, std::span<const Rgb> pal
                 chosen = nearest_index(palette, candidates, wanted);
                 errors.spread(x, wanted - palette[chosen]);
             } else if (size > 0) {
-                // Mix the nearest entry with the one on the far side of the
-                // colour, in the share the colour lies between them.
-                const std::uint8_t near = nearest_index(palette, candidates, colour);
-                const Rgb offset = colour - palette[near];
-                const std::uint8_t far = nearest_index(palette, candidates, colour + offset);
-                chosen = near;
-                const Rgb span = palette[far] - palette[near];
-                const float length2 = distance2(palette[far], palette[near]);
-                if (length2 > 0) {
-                    const float along = (offset.r * span.r + offset.g * span.g + offset.b * span.b) / length2;
-                    if (std::clamp(along, 0.0f, 1.0f) > bayer_threshold(x, y, size)) chosen = far;
-                }
+                const Mix mix = best_mix(palette, candidates, colour);
+                chosen = mix.along > bayer_threshold(x, y, size) ? mix.far : mix.near;
             } else {
                 chosen = nearest_index(palette, candidates, colour);
             }

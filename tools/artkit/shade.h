@@ -40,8 +40,8 @@ struct OutlineStyle {
     // Selective outline: with a light direction (screen x right, y down,
     // pointing from the form toward the light), sides of a form that face
     // it get `lit` instead of the tint, or no outline when `lit` is empty.
-    std::optional<std::array<float, 2>> light;
-    std::optional<std::uint8_t> lit;
+    std::optional<std::array<float, 2>> light = std::nullopt;
+    std::optional<std::uint8_t> lit = std::nullopt;
     float facing = 0.5f;           // cosine above which a side counts as facing the light
 };
 
