@@ -39,6 +39,7 @@ constexpr Accent table[] = {
     {2, 14, 14, 1, AccentKind::Reveal, 1},
     {2, 24, 24, 1, AccentKind::Reveal, 2},
     // Computer: six boxes start and turn on, then pairs of start/on.
+    {2, 32, 32, 1, AccentKind::SceneStart, 24},
     {2, 36, 41, 1, AccentKind::BoxStart, 0},
     {2, 42, 47, 1, AccentKind::BoxOn, 0},
     {2, 48, 48, 1, AccentKind::BoxStart, 1},
@@ -60,22 +61,32 @@ constexpr Accent table[] = {
     {4, 34, 34, 1, AccentKind::Title, 1},
     {4, 51, 53, 1, AccentKind::Exit, 0},
     // Tun3d ends in a white flash; Planet slides its character in and out.
+    {5, 0, 0, 1, AccentKind::SceneStart, 44},
     {6, 0, 0, 1, AccentKind::Flash, 0},
+    {6, 8, 8, 1, AccentKind::SceneStart, 20},
     {6, 32, 32, 1, AccentKind::Reveal, 3},
     {7, 0, 0, 1, AccentKind::Reveal, 4},
     {7, 16, 16, 1, AccentKind::Reveal, 5},
     {7, 48, 48, 1, AccentKind::Reveal, 6},
-    // Sirel glitches, then cuts to black; RoomSirel follows in silence.
+    // Tokamak; Sirel glitches, then cuts to black; RoomSirel follows the
+    // silence.
+    {8, 0, 0, 1, AccentKind::SceneStart, 46},
+    {9, 0, 0, 1, AccentKind::SceneStart, 40},
     {9, 48, 48, 1, AccentKind::Glitch, 0},
     {10, 30, 30, 1, AccentKind::Cut, 0},
+    {10, 32, 32, 1, AccentKind::SceneStart, 16},
     // Land fades out; Explode's blast.
+    {12, 0, 0, 1, AccentKind::SceneStart, 40},
     {13, 44, 44, 1, AccentKind::FadeOut, 0},
+    {13, 48, 48, 1, AccentKind::SceneStart, 20},
     {14, 0, 0, 1, AccentKind::Explosion, 0},
+    {14, 16, 16, 1, AccentKind::SceneStart, 36},
     // Twister's greetings step in every four rows.
     {14, 51, 51, 1, AccentKind::Greet, 0},
     {15, 4, 60, 4, AccentKind::Greet, 1},
     {16, 0, 56, 4, AccentKind::Greet, 16},
     // Final fades in.
+    {17, 0, 0, 1, AccentKind::SceneStart, 20},
     {17, 36, 36, 1, AccentKind::FadeIn, 0},
 };
 
@@ -100,15 +111,16 @@ void silence_all(Score& s, int row, bool hard) {
 void play(Score& s, const Accent& a, int row, int param) {
     constexpr std::uint8_t c4 = xm::note(4, 0);
     switch (a.kind) {
+        case AccentKind::SceneStart: s.note(row, Cymbal, c4, Voice::Crash, param); break;
         case AccentKind::LogoIn:
             s.note(row, Bell, xm::note(5, 9), Voice::Bell, 44);
             s.note(row, Sync, xm::note(6, 9), Voice::Blip, 26);
             break;
         case AccentKind::LogoOut: s.note(row, Bell, xm::note(5, 4), Voice::Bell, 30); break;
         case AccentKind::SceneIn: s.note(row, Cymbal, c4, Voice::Crash, 22); break;
-        case AccentKind::Text: s.note(row, Sync, pentatonic_note(param + 5, 4), Voice::Blip, 14); break;
-        case AccentKind::BoxStart: s.note(row, Sync, pentatonic_note(param + 5, 4), Voice::Blip, 30); break;
-        case AccentKind::BoxOn: s.note(row, Sync, pentatonic_note(param + 10, 4), Voice::Blip, 36); break;
+        case AccentKind::Text: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 14); break;
+        case AccentKind::BoxStart: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 30); break;
+        case AccentKind::BoxOn: s.note(row, Sync, pentatonic_note(param + 10, 3), Voice::Blip, 36); break;
         case AccentKind::Pulse:
             s.note(row, Boom, c4, Voice::Impact, 60);
             s.note(row, Cymbal, c4, Voice::Crash, 44);
@@ -144,7 +156,7 @@ void play(Score& s, const Accent& a, int row, int param) {
             s.note(row, Cymbal, c4, Voice::Crash, 50);
             s.note(row, Kick, c4, Voice::Kick, 64);
             break;
-        case AccentKind::Greet: s.note(row, Sync, pentatonic_note(5 + (param * 2) % 7, 4), Voice::Blip, 16); break;
+        case AccentKind::Greet: s.note(row, Sync, pentatonic_note(5 + (param * 2) % 7, 3), Voice::Blip, 16); break;
         case AccentKind::FadeIn:
             s.note(row, Bell, xm::note(5, 4), Voice::Bell, 36);
             s.note(row, Cymbal, c4, Voice::Crash, 18);
@@ -156,8 +168,8 @@ void play(Score& s, const Accent& a, int row, int param) {
 
 std::span<const Accent> accent_table() { return table; }
 
-void apply_accents(int order, xm::Pattern& pattern) {
-    Score s(pattern);
+void apply_accents(int order, xm::Pattern& pattern, Carry& carry) {
+    Score s(pattern, carry);
     for (const Accent& a : table) {
         if (a.order != order) continue;
         int param = a.param;

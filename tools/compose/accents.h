@@ -10,6 +10,7 @@
 namespace compose {
 
 enum class AccentKind {
+    SceneStart,  // a scene becomes current; param = crash dynamic
     LogoIn,      // the group logo fades in
     LogoOut,
     SceneIn,     // a scene fades in from black
@@ -43,7 +44,9 @@ struct Accent {
 
 std::span<const Accent> accent_table();
 
+struct Carry;
+
 // Lays the accents of order onto the pattern that plays there.
-void apply_accents(int order, xm::Pattern& pattern);
+void apply_accents(int order, xm::Pattern& pattern, Carry& carry);
 
 }  // namespace compose

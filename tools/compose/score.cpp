@@ -35,6 +35,42 @@ std::uint8_t parse_token(std::string_view token) {
     return xm::note(token[2] - '0', letter + sharp);
 }
 
+// The mix: how loud each voice sits against the others at the same
+// dynamic. Every sample is rendered to the same peak, so this is where the
+// balance lives; the parts only say how hard they play.
+float mix_level(xm::Voice voice) {
+    switch (voice) {
+        case xm::Voice::Kick: return 0.9f;
+        case xm::Voice::Snare: return 1.15f;
+        case xm::Voice::Clap: return 1.25f;
+        case xm::Voice::ClosedHat: return 1.4f;
+        case xm::Voice::OpenHat: return 1.3f;
+        case xm::Voice::Bass: return 0.8f;
+        case xm::Voice::GrowlBass: return 0.8f;
+        case xm::Voice::Pluck: return 1.2f;
+        case xm::Voice::Lead: return 0.9f;
+        default: return 1.0f;
+    }
+}
+
+// Where each channel sits in the stereo field (0 left, 128 centre, 255
+// right). The low end and the lead stay in the middle; the pad voices
+// spread wide so the chords surround the groove.
+constexpr std::uint8_t centre = 128;
+
+std::uint8_t channel_pan(Channel ch) {
+    switch (ch) {
+        case Hat: return 160;
+        case Perc: return 100;
+        case PadA: case PadB: return 64;
+        case PadA3: case PadB3: return 192;
+        case Arp: return 92;
+        case Bell: return 168;
+        case Sync: return 150;
+        default: return centre;
+    }
+}
+
 }  // namespace
 
 std::uint8_t instrument_of(xm::Voice voice) {
@@ -95,7 +131,14 @@ void Score::note(int row, Channel ch, std::uint8_t n, xm::Voice voice, int volum
     if (c == nullptr) return;
     c->note = n;
     c->instrument = instrument_of(voice);
-    c->volume = xm::volume(std::clamp(volume, 0, max_volume));
+    c->volume = xm::volume(std::clamp(core::to_int_nearest(static_cast<float>(volume) * mix_level(voice)), 0, max_volume));
+    // Triggering an instrument resets the channel to the sample's panning,
+    // so the channel's place is set again with every note.
+    const std::uint8_t pan = channel_pan(ch);
+    if (pan != centre && c->effect == 0) {
+        c->effect = static_cast<std::uint8_t>(xm::Effect::SetPanning);
+        c->param = pan;
+    }
 }
 
 void Score::release(int row, Channel ch) {

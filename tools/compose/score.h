@@ -17,6 +17,7 @@ inline constexpr int rows_per_pattern = 64;
 inline constexpr int rows_per_beat = 4;
 inline constexpr int rows_per_bar = 16;
 inline constexpr int bars_per_pattern = rows_per_pattern / rows_per_bar;
+inline constexpr int pad_voices = 3;
 
 // One channel per role, so a role never cuts another's note.
 enum Channel : int {
@@ -25,9 +26,12 @@ enum Channel : int {
     Hat,
     Perc,     // open hats, typing ticks, extra hats
     Bass,
-    Pad1,
-    Pad2,
-    Pad3,
+    PadA,     // two sets of pad voices take turns, so one chord
+    PadA2,    // releases while the next one swells in
+    PadA3,
+    PadB,
+    PadB2,
+    PadB3,
     Arp,
     Lead,
     Bell,
@@ -68,12 +72,18 @@ int riser_transpose(int rows, int bpm);
 // one entry per step: a note, xm::no_note for "." or xm::note_off.
 std::vector<std::uint8_t> parse_melody(std::string_view text);
 
+// What one pattern leaves sounding for the next.
+struct Carry {
+    int pad_set = 0;  // the set the next chord starts on: 0 PadA.., 1 PadB..
+};
+
 class Score {
 public:
-    explicit Score(xm::Pattern& pattern) : m_pattern(pattern) {}
+    Score(xm::Pattern& pattern, Carry& carry) : m_pattern(pattern), m_carry(carry) {}
 
     // Rows outside the pattern are ignored, so pattern makers can loop
-    // past the end without checks.
+    // past the end without checks. The volume is the part's dynamic
+    // (64 = loudest); the mix level of the voice scales it.
     void note(int row, Channel ch, std::uint8_t note, xm::Voice voice, int volume);
     void release(int row, Channel ch);
     void effect(int row, Channel ch, xm::Effect effect, std::uint8_t param);
@@ -82,10 +92,12 @@ public:
     void melody(int start, int step, Channel ch, xm::Voice voice, int volume, std::string_view text,
                 int transpose = 0);
     int rows() const { return m_pattern.rows(); }
+    Carry& carry() { return m_carry; }
 
 private:
     xm::Cell* cell(int row, Channel ch);
     xm::Pattern& m_pattern;
+    Carry& m_carry;
 };
 
 }  // namespace compose

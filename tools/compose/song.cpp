@@ -45,24 +45,32 @@ constexpr int octave = 12;
 bool same(const Chord& a, const Chord& b) { return a.root == b.root && a.quality == b.quality; }
 
 // Pads: three voices of the chord from its third upward when it has four
-// tones (the bass holds the root), retriggered only when the chord changes.
+// tones (the bass holds the root), started only when the chord changes, on
+// the pad set that is not sounding, while the other set releases.
 void pads(Score& s, const Progression& prog, int volume, int first_bar = 0, int last_bar = bars_per_pattern - 1) {
+    Carry& carry = s.carry();
     for (int b = first_bar; b <= last_bar; ++b) {
         const Chord& chord = prog[static_cast<std::size_t>(b)];
         if (b > first_bar && same(chord, prog[static_cast<std::size_t>(b - 1)])) continue;
+        const int row = b * rows_per_bar;
+        const int new_base = carry.pad_set == 0 ? PadA : PadB;
+        const int old_base = carry.pad_set == 0 ? PadB : PadA;
+        for (int i = 0; i < pad_voices; ++i) s.release(row, static_cast<Channel>(old_base + i));
         std::vector<int> tones = chord_tones(chord);
-        if (tones.size() > 3) tones.erase(tones.begin());
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto ch = static_cast<Channel>(Pad1 + static_cast<int>(i));
-            s.note(b * rows_per_bar, ch, fold(chord.root + tones[i], pad_low), Voice::Pad, volume);
+        if (tones.size() > pad_voices) tones.erase(tones.begin());
+        for (int i = 0; i < pad_voices; ++i) {
+            s.note(row, static_cast<Channel>(new_base + i), fold(chord.root + tones[static_cast<std::size_t>(i)], pad_low),
+                   Voice::Pad, volume);
         }
+        carry.pad_set = 1 - carry.pad_set;
     }
 }
 
 void release_pads(Score& s, int row) {
-    s.release(row, Pad1);
-    s.release(row, Pad2);
-    s.release(row, Pad3);
+    for (int i = 0; i < pad_voices; ++i) {
+        s.release(row, static_cast<Channel>(PadA + i));
+        s.release(row, static_cast<Channel>(PadB + i));
+    }
 }
 
 std::uint8_t bass_root(const Chord& chord) { return fold(chord.root, bass_low); }
@@ -173,6 +181,15 @@ void snare_roll(Score& s, int first_row, int last_row, int start_volume, int end
     }
 }
 
+// A one-bar turnaround into the next phrase: the backbeat gives way to a
+// run of snare hits that climbs in the last beat, with an open hat on top.
+void fill(Score& s, int first_row) {
+    constexpr int hits[] = {4, 10, 12, 13, 14, 15};
+    constexpr int volumes[] = {40, 30, 34, 38, 44, 50};
+    for (int i = 0; i < 6; ++i) s.note(first_row + hits[i], Snare, c4, Voice::Snare, volumes[i]);
+    s.note(first_row + 14, Perc, c4, Voice::OpenHat, 30);
+}
+
 void riser(Score& s, int row, int rows, int bpm, int volume) {
     s.note(row, Riser, static_cast<std::uint8_t>(c4 + riser_transpose(rows, bpm)), Voice::Riser, volume);
 }
@@ -239,6 +256,7 @@ void drop_groove(Score& s, bool with_arp) {
 void drop(Score& s) {
     tempo(s, 0, main_tempo);
     drop_groove(s, true);
+    fill(s, 48);
 }
 
 void title(Score& s) {
@@ -250,6 +268,7 @@ void title(Score& s) {
              "E-5 . G-5 . C-6 . B-5 . "
              "D-6 . . . B-5 . G-5 ==",
              -octave);
+    fill(s, 48);
 }
 
 void tunnel(Score& s) {
@@ -307,7 +326,7 @@ void tokamak(Score& s) {
              "E-5 . . . == . . .");
     // Lightning inside the torus.
     for (int row : {6, 22, 30, 38, 54, 62}) s.note(row, Sync, c4, Voice::Crackle, 34);
-    s.note(0, Cymbal, c4, Voice::Crash, 40);
+    fill(s, 48);
 }
 
 const Progression sirel_progression = {am, bbmaj, am, bbmaj};
@@ -362,19 +381,26 @@ void breather(Score& s) {
 }
 
 // Land: the groove comes back, medium weight.
-void land(Score& s) {
-    pads(s, main_progression, 30);
-    bass(s, main_progression, BassStyle::Eighths, Voice::Bass, 42);
-    kick_every(s, rows_per_beat, 54);
-    backbeat(s, Voice::Clap, 40);
-    hats(s, HatStyle::Offbeats, 30);
-    arpeggio(s, main_progression, 2, 22);
+void land_groove(Score& s, int last_row) {
+    pads(s, main_progression, 30, 0, last_row / rows_per_bar);
+    bass(s, main_progression, BassStyle::Eighths, Voice::Bass, 42, 0, last_row);
+    kick_every(s, rows_per_beat, 54, 0, last_row);
+    backbeat(s, Voice::Clap, 40, 0, last_row);
+    hats(s, HatStyle::Offbeats, 30, 0, last_row);
 }
 
+void land(Score& s) {
+    land_groove(s, rows_per_pattern - 1);
+    arpeggio(s, main_progression, 2, 22);
+    fill(s, 48);
+}
+
+// Land fades out at row 44; Explode begins at 48 with the blast coming: a
+// held low E under a roll and a riser.
 void land_end(Score& s) {
-    land(s);
+    land_groove(s, 43);
+    arpeggio(s, main_progression, 2, 22, 0, 31);
     arpeggio(s, main_progression, 1, 20, 32, 43);
-    // The blast is coming: a held low E under a roll.
     s.note(48, Bass, fold(E, bass_low), Voice::GrowlBass, 40);
     snare_roll(s, 48, 63, 20, 52);
     riser(s, 48, 16, main_tempo, 46);
@@ -407,6 +433,7 @@ void twister(Score& s, bool second) {
              "C-5 . E-5 . A-5 . G-5 . "
              "F-5 . E-5 . C-5 . . ==",
              second ? 0 : -octave);
+    if (!second) fill(s, 48);
 }
 
 // Final: no drums; a dominant that waits for the last chord.
@@ -469,11 +496,12 @@ xm::Module compose_song() {
     m.tempo = intro_tempo;
     for (Voice v : xm::all_voices) m.instruments.push_back(xm::make_instrument(v));
     const auto parts = sections();
+    Carry carry;
     for (int order = 0; order < order_count; ++order) {
         xm::Pattern pattern(rows_per_pattern, channel_count);
-        Score score(pattern);
+        Score score(pattern, carry);
         parts[static_cast<std::size_t>(order)](score);
-        apply_accents(order, pattern);
+        apply_accents(order, pattern, carry);
         m.patterns.push_back(std::move(pattern));
         m.orders.push_back(static_cast<std::uint8_t>(order));
     }

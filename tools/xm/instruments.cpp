@@ -83,7 +83,7 @@ Instrument snare() {
     Signal noise = oscillator({.wave = Wave::Noise, .seed = 0x5A4E}, n, full_rate, constant(0.0f));
     highpass_1pole(noise, full_rate, constant(1200.0f));
     lowpass_1pole(noise, full_rate, constant(9000.0f));
-    apply_gain(noise, full_rate, percussive(0.001f, 0.085f));
+    apply_gain(noise, full_rate, percussive(0.001f, 0.065f));
     mix_into(out, noise, 0.8f);
     saturate(out, 1.4f);
     fade_edges(out, full_rate, 0.0f, 0.03f);
