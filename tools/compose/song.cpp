@@ -80,6 +80,7 @@ enum class BassStyle {
     Halves,    // root on beats 1 and 3, released between
     Eighths,   // driving eighths with an octave lift on the offbeats
     Offbeat,   // bouncing on the offbeats
+    Rolling,   // sixteenths, root root octave root: the driving sections
 };
 
 void bass(Score& s, const Progression& prog, BassStyle style, Voice voice, int volume, int first_row = 0,
@@ -110,6 +111,12 @@ void bass(Score& s, const Progression& prog, BassStyle style, Voice voice, int v
                 if (in_bar % 4 == 2) s.note(row, Bass, root, voice, volume);
                 if (in_bar % 4 == 3) s.release(row, Bass);
                 break;
+            case BassStyle::Rolling: {
+                const bool lift = in_bar % 4 == 2;
+                const int accent = in_bar % 4 == 0 ? 0 : 8;
+                s.note(row, Bass, static_cast<std::uint8_t>(root + (lift ? octave : 0)), voice, volume - accent);
+                break;
+            }
         }
     }
 }
@@ -273,6 +280,7 @@ void title(Score& s) {
 
 void tunnel(Score& s) {
     drop_groove(s, true);
+    bass(s, main_progression, BassStyle::Rolling, Voice::Bass, 46);
     hats(s, HatStyle::Sixteenths, 34);
     open_hats(s, 18, 0, 47);
     s.melody(0, 2, Lead, Voice::Lead, 38,
@@ -293,7 +301,7 @@ void planet(Score& s) {
     bass(s, planet_progression, BassStyle::Held, Voice::Bass, 40);
     for (int bar = 0; bar < bars_per_pattern; ++bar) s.note(bar * rows_per_bar, Kick, c4, Voice::Kick, 44);
     hats(s, HatStyle::Quarters, 18, 8);
-    s.melody(8, 4, Bell, Voice::Bell, 30, "A-5 . E-5 . G-5 . . . B-5 . D-5 . . . E-5 . G-5 . . . C-6 . . .", -octave);
+    s.melody(8, 4, Bell, Voice::Bell, 30, "A-4 C-5 D-5 . B-4 . G-4 B-4 D-5 . E-5 . C-5 .");
 }
 
 void planet_build(Score& s) {
@@ -313,7 +321,7 @@ const Progression tokamak_progression = {am, fmaj, gmaj, em};
 
 void tokamak(Score& s) {
     pads(s, tokamak_progression, 28);
-    bass(s, tokamak_progression, BassStyle::Eighths, Voice::GrowlBass, 44);
+    bass(s, tokamak_progression, BassStyle::Rolling, Voice::GrowlBass, 46);
     kick_every(s, rows_per_beat, 62);
     backbeat(s, Voice::Snare, 46);
     hats(s, HatStyle::Sixteenths, 34);
@@ -402,6 +410,8 @@ void land_end(Score& s) {
     arpeggio(s, main_progression, 2, 22, 0, 31);
     arpeggio(s, main_progression, 1, 20, 32, 43);
     s.note(48, Bass, fold(E, bass_low), Voice::GrowlBass, 40);
+    const Progression tension = {am, am, am, Chord{E, Quality::Sus4}};
+    pads(s, tension, 30, 3, 3);
     snare_roll(s, 48, 63, 20, 52);
     riser(s, 48, 16, main_tempo, 46);
 }
@@ -441,7 +451,7 @@ void final_scene(Score& s) {
     const Progression prog = {fmaj7, gmaj, em7, emaj};
     pads(s, prog, 30);
     bass(s, prog, BassStyle::Held, Voice::Bass, 34);
-    s.melody(0, 4, Bell, Voice::Bell, 24, "C-5 . A-4 . . . D-5 . B-4 . . . G-4 . . . . . B-4 . G#4 . . . . .");
+    s.melody(0, 4, Bell, Voice::Bell, 24, "C-5 . A-4 . . . D-5 . B-4 . G-4 . G#4 . B-4 .");
     arpeggio(s, prog, 4, 14, 36);
 }
 
