@@ -160,3 +160,39 @@ TEST(Shade, FlatFieldFacesTheViewerAndSlopesFacingTheLightAreBrighter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoveOrphans, ReplacesLonePixelsInFlatAreasOnly) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"lone pixel in a flat area", {".....", "..F..", "....."}, {".....", ".....", "....."}},
+        {"a pair is a shape, not noise", {".....", ".FF..", "....."}, {".....", ".FF..", "....."}},
+        {"a pixel between two colours stays", {"..o..", "..F..", "....."}, {"..o..", "..F..", "....."}},
+        {"edge pixels are left", {"F....", ".....", "....F"}, {"F....", ".....", "....F"}},
+    };
+    auto canvas_of = [](const std::vector<std::string>& text) {
+        Canvas c(int(text[0].size()), int(text.size()));
+        for (int y = 0; y < c.height(); ++y) {
+            for (int x = 0; x < c.width(); ++x) {
+                const char s = text[std::size_t(y)][std::size_t(x)];
+                c.at(x, y) = s == 'F' ? 5 : s == 'o' ? 1 : 0;
+            }
+        }
+        return c;
+    };
+    for (const Case& c : cases) {
+        Canvas canvas = canvas_of(c.before);
+        remove_orphans(canvas);
+        EXPECT_EQ(rows(canvas), c.after) << c.what;
+    }
+    Canvas masked = canvas_of({".....", "..F..", "....."});
+    const Mask nowhere(5, 3);
+    EXPECT_EQ(remove_orphans(masked, &nowhere), 0);
+}
+
+}  // namespace

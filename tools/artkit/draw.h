@@ -131,4 +131,25 @@ Grid<T> crop(const Grid<T>& source, int x, int y, int width, int height, const T
     return part;
 }
 
+// The grid mirrored left to right (a sprite facing the other way).
+template <typename T>
+Grid<T> mirror_x(const Grid<T>& source) {
+    Grid<T> mirrored(source.width(), source.height());
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) mirrored.at(source.width() - 1 - x, y) = source.at(x, y);
+    }
+    return mirrored;
+}
+
+// Each cell repeated `factor` x `factor` times (chunky pixels, no filtering).
+template <typename T>
+Grid<T> scale_up(const Grid<T>& source, int factor) {
+    factor = std::max(factor, 1);
+    Grid<T> scaled(source.width() * factor, source.height() * factor);
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x) scaled.at(x, y) = source.at(x / factor, y / factor);
+    }
+    return scaled;
+}
+
 }  // namespace artkit

@@ -59,4 +59,10 @@ core::Status LibraryBuilder::write_contact_sheet(const std::string& png_path, in
     return write_png(png_path, contact_sheet(library.value(), scale));
 }
 
+core::Status write_palette(const std::string& path, const gfx2d::PaletteData& palette) {
+    auto file = gfx2d::write_palette_file(palette);
+    if (!file) return core::Error{path + ": " + file.error()};
+    return write_file(path, file.value());
+}
+
 }  // namespace artkit

@@ -47,6 +47,9 @@ private:
     std::vector<Entry> m_images;
 };
 
+// Writes a ".pal" file (768 bytes, components 0-63).
+core::Status write_palette(const std::string& path, const gfx2d::PaletteData& palette);
+
 // Whether `name` follows the image naming rule above.
 bool is_image_name(std::string_view name);
 

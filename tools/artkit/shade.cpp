@@ -85,6 +85,24 @@ Field lambert(const Grid<Vec3>& normals, Vec3 light, float ambient) {
     return result;
 }
 
+int remove_orphans(Canvas& canvas, const Mask* only) {
+    const Canvas source = canvas;  // judge against the picture as it was
+    int changed = 0;
+    for (int y = 1; y + 1 < source.height(); ++y) {
+        for (int x = 1; x + 1 < source.width(); ++x) {
+            if (only && !only->get(x, y, 0)) continue;
+            const std::uint8_t around = source.at(x - 1, y);
+            if (around == source.at(x, y) || around != source.at(x + 1, y) || around != source.at(x, y - 1) ||
+                around != source.at(x, y + 1)) {
+                continue;
+            }
+            canvas.at(x, y) = around;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 void mask_field(Field& field, const Mask& mask) {
     for (int y = 0; y < field.height(); ++y) {
         for (int x = 0; x < field.width(); ++x) {

@@ -58,6 +58,12 @@ Grid<Vec3> normals_from_heights(const Field& heights, float relief);
 // toward the light (x right, y down, z out of the screen). Results in 0..1.
 Field lambert(const Grid<Vec3>& normals, Vec3 light, float ambient);
 
+// Finishing: replaces each lone pixel whose four neighbours all share one
+// other colour with that colour (single-pixel noise in flat areas). Only
+// cells where `only` is nonzero are touched when a mask is given; edge
+// cells are left alone. Returns how many pixels changed.
+int remove_orphans(Canvas& canvas, const Mask* only = nullptr);
+
 // Keeps only the cells of `field` where `mask` is nonzero; the rest become
 // -1, which paint_ramp leaves alone.
 void mask_field(Field& field, const Mask& mask);
