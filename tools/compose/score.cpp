@@ -66,6 +66,7 @@ std::uint8_t channel_pan(Channel ch) {
         case PadA3: case PadB3: return 192;
         case Arp: return 92;
         case Bell: return 168;
+        case Echo: return 72;
         case Sync: return 150;
         default: return centre;
     }
@@ -164,13 +165,19 @@ void Score::set_volume(int row, Channel ch, int volume) {
 
 void Score::melody(int start, int step, Channel ch, xm::Voice voice, int volume, std::string_view text,
                    int transpose) {
+    constexpr int echo_delay = 3;       // rows: a dotted eighth
+    constexpr float echo_level = 0.4f;
+    const int echo_volume = core::to_int_nearest(static_cast<float>(volume) * echo_level);
     const std::vector<std::uint8_t> steps = parse_melody(text);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const int row = start + static_cast<int>(i) * step;
         if (steps[i] == xm::note_off) {
             release(row, ch);
+            release(row + echo_delay, Echo);
         } else if (steps[i] != xm::no_note) {
-            note(row, ch, static_cast<std::uint8_t>(steps[i] + transpose), voice, volume);
+            const auto n = static_cast<std::uint8_t>(steps[i] + transpose);
+            note(row, ch, n, voice, volume);
+            note(row + echo_delay, Echo, n, voice, echo_volume);
         }
     }
 }

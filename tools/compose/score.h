@@ -35,6 +35,7 @@ enum Channel : int {
     Arp,
     Lead,
     Bell,
+    Echo,     // the melody again, later, softer and to the side
     Riser,
     Boom,     // impacts
     Cymbal,   // crashes
@@ -88,7 +89,9 @@ public:
     void release(int row, Channel ch);
     void effect(int row, Channel ch, xm::Effect effect, std::uint8_t param);
     void set_volume(int row, Channel ch, int volume);
-    // Writes a parsed melody from row start, steps rows apart, transposed.
+    // Writes a parsed melody from row start, steps rows apart, transposed,
+    // and its echo on the Echo channel: a dotted eighth later, softer.
+    // Echo notes that would fall past the pattern's end are dropped.
     void melody(int start, int step, Channel ch, xm::Voice voice, int volume, std::string_view text,
                 int transpose = 0);
     int rows() const { return m_pattern.rows(); }

@@ -221,6 +221,7 @@ void credits_roll(Score& s) {
     }
     hats(s, HatStyle::Quarters, 20);
     arpeggio(s, main_progression, 4, 22);
+    s.melody(0, 4, Bell, Voice::Bell, 22, "E-5 . C-5 . A-4 . C-5 . G-4 . E-5 . D-5 . B-4 .");
 }
 
 // Room, then the build-up under the title: the sync boxes count in over a
