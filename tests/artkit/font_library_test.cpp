@@ -8,6 +8,7 @@
 
 #include "gfx2d/image_library.h"
 #include "tools/artkit/font.h"
+#include "tools/artkit/generator.h"
 #include "tools/artkit/library.h"
 #include "tools/artkit/png.h"
 
@@ -217,6 +218,31 @@ TEST(ContactSheet, ShowsEveryImageScaledWithKeyPixelsAsChecker) {
     const std::string path = std::string(ZU_BINARY_DIR) + "/artkit-test/sheet.png";
     ASSERT_TRUE(builder.write_contact_sheet(path).ok());
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratorPaths, ReadsPackAndOptionalReviewDirectories) {
+    char pack[] = "/b/pack", review[] = "/b/review/zu-art-room", extra[] = "x";
+    char* const both[] = {pack, review};
+    const auto paths = artkit::GeneratorPaths::from_args("zu-art-room", both);
+    ASSERT_TRUE(paths.ok());
+    EXPECT_EQ(paths->pack("room.zil"), "/b/pack/room.zil");
+    EXPECT_EQ(paths->review("room.png"), "/b/review/zu-art-room/room.png");
+
+    const auto pack_only = artkit::GeneratorPaths::from_args("zu-art-room", std::span(both, 1));
+    ASSERT_TRUE(pack_only.ok());
+    EXPECT_FALSE(pack_only->reviewing());
+    EXPECT_EQ(pack_only->review("room.png"), "");
+
+    char* const three[] = {pack, review, extra};
+    for (auto args : {std::span<char* const>(), std::span<char* const>(three)}) {
+        const auto bad = artkit::GeneratorPaths::from_args("zu-art-room", args);
+        ASSERT_FALSE(bad.ok());
+        EXPECT_EQ(bad.error(), "usage: zu-art-room <pack-dir> [<review-dir>]");
+    }
 }
 
 }  // namespace
