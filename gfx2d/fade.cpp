@@ -31,21 +31,24 @@ FadeTargets& fade_targets() {
     return targets;
 }
 
-constexpr float kWhite = static_cast<float>(kMaxComponent);
+constexpr double kWhite = kMaxComponent;
 constexpr int kComponents = 3;
 constexpr int kLowByte = 0xFF;
 
 // The component in the conversion mode in force, low 8 bits kept.
-int convert(float value) { return core::to_int(value) & kLowByte; }
+int convert(double value) { return core::to_int(value) & kLowByte; }
 
+// In double: the progress the presentation hands over is a multiple of
+// 2^-24, so every product and sum below is exact, and a cross-fade between
+// equal palettes gives back each component exactly, in either mode.
 template <FadeKind kKind>
-float blend(float x, float s, float v) {
+double blend(double x, double s, double v) {
     switch (kKind) {
-        case FadeKind::FromWhite: return (1.0f - x) * kWhite + x * v;
+        case FadeKind::FromWhite: return (1.0 - x) * kWhite + x * v;
         case FadeKind::FromBlack: return x * v;
-        case FadeKind::ToBlack: return (1.0f - x) * v;
-        case FadeKind::ToWhite: return x * kWhite + (1.0f - x) * v;
-        case FadeKind::Cross: return (1.0f - x) * s + x * v;
+        case FadeKind::ToBlack: return (1.0 - x) * v;
+        case FadeKind::ToWhite: return x * kWhite + (1.0 - x) * v;
+        case FadeKind::Cross: return (1.0 - x) * s + x * v;
     }
     return v;
 }
@@ -67,7 +70,7 @@ template <FadeKind kKind>
 void step(float x) {
     const FadeTargets& fade = fade_targets();
     write_entries(fade.first_colour, [&](std::size_t at) {
-        const float s = kKind == FadeKind::Cross ? fade.source[at] : 0.0f;
+        const double s = kKind == FadeKind::Cross ? fade.source[at] : 0.0;
         return blend<kKind>(x, s, fade.target[at]);
     });
 }
@@ -109,7 +112,7 @@ void cross_fade_from_colour_0(float seconds, PaletteArray source, PaletteArray t
 }
 
 void set_black() {
-    write_entries(0, [](std::size_t) { return 0.0f; });
+    write_entries(0, [](std::size_t) { return 0.0; });
 }
 
 void blend_now(PaletteArray a, PaletteArray b, float weight) {
