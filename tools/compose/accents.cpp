@@ -146,7 +146,7 @@ void play(Score& s, const Accent& a, int row, int param) {
             break;
         case AccentKind::Reveal: s.note(row, Sync, pentatonic_note(7 + param, 4), Voice::Blip, 24); break;
         case AccentKind::Glitch:
-            s.note(row, Sync, c4, Voice::Glitch, 52);
+            s.note(row, Sync, c4, Voice::Glitch, 44);
             s.note(row, Cymbal, c4, Voice::Crash, 36);
             break;
         case AccentKind::Cut: silence_all(s, row, true); break;

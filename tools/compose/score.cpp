@@ -122,6 +122,15 @@ std::vector<std::uint8_t> parse_melody(std::string_view text) {
     return steps;
 }
 
+std::string_view first_steps(std::string_view text, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at < text.size(); ++i) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        at = std::min(text.find(' ', at), text.size());
+    }
+    return text.substr(0, at);
+}
+
 xm::Cell* Score::cell(int row, Channel ch) {
     if (row < 0 || row >= m_pattern.rows()) return nullptr;
     return &m_pattern.at(row, ch);

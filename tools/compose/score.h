@@ -78,6 +78,9 @@ struct Carry {
     int pad_set = 0;  // the set the next chord starts on: 0 PadA.., 1 PadB..
 };
 
+// The first count steps of a melody text.
+std::string_view first_steps(std::string_view text, int count);
+
 class Score {
 public:
     Score(xm::Pattern& pattern, Carry& carry) : m_pattern(pattern), m_carry(carry) {}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 #include "tools/compose/accents.h"
 #include "tools/compose/score.h"
@@ -251,6 +252,14 @@ void room_and_build(Score& s) {
     release_pads(s, 60);
 }
 
+// The title's theme over the main progression, eighth-note steps; it
+// returns as Land fades.
+constexpr std::string_view title_theme =
+    "E-5 . A-5 . B-5 C-6 . B-5 "
+    "A-5 . . . G-5 . F-5 . "
+    "E-5 . G-5 . C-6 . B-5 . "
+    "D-6 . . . B-5 . G-5 ==";
+
 // The groove of the drop and the tunnel.
 void drop_groove(Score& s, bool with_arp) {
     pads(s, main_progression, 30);
@@ -270,12 +279,7 @@ void drop(Score& s) {
 void title(Score& s) {
     drop_groove(s, false);
     hats(s, HatStyle::Eighths, 34);
-    s.melody(0, 2, Lead, Voice::Lead, 40,
-             "E-5 . A-5 . B-5 C-6 . B-5 "
-             "A-5 . . . G-5 . F-5 . "
-             "E-5 . G-5 . C-6 . B-5 . "
-             "D-6 . . . B-5 . G-5 ==",
-             -octave);
+    s.melody(0, 2, Lead, Voice::Lead, 40, title_theme, -octave);
     fill(s, 48);
 }
 
@@ -401,6 +405,7 @@ void land_groove(Score& s, int last_row) {
 void land(Score& s) {
     land_groove(s, rows_per_pattern - 1);
     arpeggio(s, main_progression, 2, 22);
+    s.melody(0, 4, Bell, Voice::Bell, 26, "A-4 . C-5 . A-4 . F-4 . E-4 . G-4 . D-5 . B-4 .");
     fill(s, 48);
 }
 
@@ -410,6 +415,9 @@ void land_end(Score& s) {
     land_groove(s, 43);
     arpeggio(s, main_progression, 2, 22, 0, 31);
     arpeggio(s, main_progression, 1, 20, 32, 43);
+    // The theme up to row 43, so neither it nor its echo outlasts the fade.
+    constexpr int steps_before_fade = 22;
+    s.melody(0, 2, Lead, Voice::Lead, 34, first_steps(title_theme, steps_before_fade), -octave);
     s.note(48, Bass, fold(E, bass_low), Voice::GrowlBass, 40);
     const Progression tension = {am, am, am, Chord{E, Quality::Sus4}};
     pads(s, tension, 30, 3, 3);
