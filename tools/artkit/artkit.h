@@ -26,4 +26,5 @@
 #include "tools/artkit/palette.h"    // PaletteBuilder, ramps, Range
 #include "tools/artkit/png.h"        // render, write_png, contact_sheet
 #include "tools/artkit/random.h"     // Rng
+#include "tools/artkit/relief.h"     // Relief: figures from rounded solids
 #include "tools/artkit/shade.h"      // outline, lambert, remove_orphans
