@@ -182,6 +182,30 @@ TEST(XmWriter, LoopPointsKeepANoteSounding) {
     }
 }
 
+// An instrument with no samples has a shorter header; the instruments
+// after it must still be found where the reader expects them.
+TEST(XmWriter, InstrumentWithoutSamplesKeepsLaterOnesInPlace) {
+    xm::Module m = small_module();
+    xm::Instrument empty;
+    empty.name = "empty";
+    m.instruments.insert(m.instruments.begin() + 1, empty);
+    m.patterns[0].at(0, 0) = {xm::note(4, 0), 3, xm::volume(64), 0, 0};
+    std::vector<std::string> log;
+    const auto loaded = xm_test::load(write_ok(m), log);
+    ASSERT_NE(loaded.module, nullptr) << loaded.error;
+    EXPECT_TRUE(log.empty()) << log.front();
+    openmpt_module* mod = loaded.module.get();
+    ASSERT_EQ(openmpt_module_get_num_instruments(mod), 3);
+    const char* names[] = {"one", "empty", "two"};
+    for (int i = 0; i < 3; ++i) {
+        const char* name = openmpt_module_get_instrument_name(mod, i);
+        EXPECT_STREQ(name, names[i]);
+        openmpt_free_string(name);
+    }
+    // The third instrument's looped tone is still sounding a second later.
+    EXPECT_GT(peak_between(mod, 0.5, 1.0), 0.01f);
+}
+
 TEST(XmWriter, SameModelGivesSameBytes) {
     xm::Module m = small_module();
     m.patterns[0].at(3, 1) = {xm::note(3, 3), 2, 0, 0, 0};
