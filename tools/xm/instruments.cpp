@@ -263,7 +263,12 @@ Instrument riser() {
         return x * x;
     });
     fade_edges(out, half_rate, 0.0f, 0.03f);
-    return single_sample(Voice::Riser, out, half_rate, unpitched());
+    Instrument ins = single_sample(Voice::Riser, out, half_rate, unpitched());
+    // The sweep travels from left to right as it rises (about four seconds
+    // of ticks at the main tempo).
+    ins.panning_envelope.enabled = true;
+    ins.panning_envelope.points = {{0, 12}, {170, 52}};
+    return ins;
 }
 
 Instrument impact() {
@@ -329,7 +334,11 @@ Instrument crackle() {
     mix_into(out, buzz, 0.4f);
     saturate(out, 2.0f);
     fade_edges(out, full_rate, 0.0f, 0.05f);
-    return single_sample(Voice::Crackle, out, full_rate, unpitched());
+    Instrument ins = single_sample(Voice::Crackle, out, full_rate, unpitched());
+    // Discharges jump around the stereo field.
+    ins.panning_envelope.enabled = true;
+    ins.panning_envelope.points = {{0, 20}, {2, 50}, {4, 12}, {6, 44}, {8, 26}, {10, 56}, {12, 32}};
+    return ins;
 }
 
 }  // namespace
