@@ -381,6 +381,7 @@ void sirel_cut(Score& s) {
     pads(s, prog, 30, 2, 3);
     bass(s, prog, BassStyle::Held, Voice::Bass, 34, 32);
     s.melody(36, 4, Bell, Voice::Bell, 26, "C-5 . E-5 . G-5 . . . B-4 . . . . . . .");
+    hats(s, HatStyle::Quarters, 12, 48);
 }
 
 void breather(Score& s) {
@@ -390,6 +391,8 @@ void breather(Score& s) {
     arpeggio(s, prog, 2, 16, 32);
     s.melody(0, 4, Bell, Voice::Bell, 26, "F-5 . A-5 . . . E-5 . G-5 . . . A-5 . C-6 . . . . . D-6 . . . . . . .", -octave);
     for (int bar = 2; bar < bars_per_pattern; ++bar) s.note(bar * rows_per_bar, Kick, c4, Voice::Kick, 36);
+    // A soft clock on the beat keeps time through the calm.
+    hats(s, HatStyle::Quarters, 12, 0, 47);
     hats(s, HatStyle::Quarters, 16, 48);
 }
 
@@ -462,6 +465,7 @@ void final_scene(Score& s) {
     bass(s, prog, BassStyle::Held, Voice::Bass, 34);
     s.melody(0, 4, Bell, Voice::Bell, 24, "C-5 . A-4 . . . D-5 . B-4 . G-4 . G#4 . B-4 .");
     arpeggio(s, prog, 4, 14, 36);
+    hats(s, HatStyle::Quarters, 12);
 }
 
 void resolution(Score& s) {
