@@ -24,6 +24,7 @@ struct Video {
     std::array<std::uint32_t, kPaletteColours> palette{};
     const std::uint8_t* pending = nullptr;
     PaletteFade fade;
+    FrameObserver observer;
 };
 Video g_video;
 
@@ -35,7 +36,11 @@ bool deliver() {
     if (out && in) {
         for (int i = 0; i < kScreenPixels; ++i) out[i] = g_video.palette[in[i]];
     }
-    return Zorvel::UpdateWindow();
+    const bool alive = Zorvel::UpdateWindow();
+    if (g_video.observer && in) {
+        g_video.observer(std::span<const std::uint8_t>(in, kScreenPixels), g_video.palette);
+    }
+    return alive;
 }
 
 }  // namespace
@@ -103,6 +108,8 @@ void schedule_palette(PaletteArray palette) { g_video.pending = palette.data(); 
 std::span<const std::uint32_t, kPaletteColours> palette() { return g_video.palette; }
 
 PaletteFade& palette_fade() { return g_video.fade; }
+
+void set_frame_observer(FrameObserver observer) { g_video.observer = std::move(observer); }
 
 bool present(float dt) {
     // A frame whose palette changes would be delivered twice: first with

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace gfx2d {
@@ -62,6 +63,12 @@ struct PaletteFade {
     void (*step)(float progress) = nullptr;  // rewrites palette entries
 };
 PaletteFade& palette_fade();
+
+// Told of every picture that reaches the window: framebuffer 0 and the
+// palette it was shown with (capture).
+using FrameObserver =
+    std::function<void(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, kPaletteColours> palette)>;
+void set_frame_observer(FrameObserver observer);
 
 // Once per frame, after the effect has drawn: installs a scheduled
 // palette, steps a running fade, and shows framebuffer 0 through the

@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZU_BUILD_DIR:-$ROOT_DIR/build}
 
-PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev
+PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()

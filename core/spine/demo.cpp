@@ -2,6 +2,7 @@
 #include "core/spine/demo.h"
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -10,8 +11,14 @@
 #include "core/cvars.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/spine/capture.h"
+#include "core/spine/loading_bar.h"
 #include "core/spine/options.h"
+#include "core/spine/sequencer.h"
+#include "effects/effects.h"
 #include "gfx2d/video.h"
+#include "gfx3d/sine_tables.h"
+#include "io/music.h"
 #include "io/pack.h"
 #include "zorvel/zorvel.h"
 
@@ -24,6 +31,10 @@ constexpr float kFrameCap = 1.0f / 70.0f;
 constexpr float kMillisecondsPerSecond = 1000.0f;
 constexpr int kEscapeScanCode = 0x01;
 constexpr int kVideoMode = 1;
+constexpr char kModuleName[] = "data/ZU_SRL.xm";
+constexpr int kModuleChunks = 8;
+// Start-up's own steps of the loading bar, around the maths and 3D inits.
+constexpr int kStartupSteps = 4;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 
@@ -59,9 +70,44 @@ void read_banner() {
     (void)io::pack().load(name);
 }
 
+std::string effect_names() {
+    std::string names;
+    for (const core::Effect* effect : effects::all()) names += std::string(names.empty() ? "" : ", ") + effect->name;
+    return names;
+}
+
+// Everything start-up brought up, torn down in the fixed order; a failed
+// start-up tears down only what it reached.
+struct Subsystems {
+    bool console = false;
+    bool pack = false;
+    bool music = false;
+    bool video = false;
+    bool effects = false;
+    bool maths = false;
+
+    void shut_down() {
+        if (music) io::music_shutdown();
+        if (effects) sequencer().shutdown();
+        if (video) gfx2d::shutdown_video();
+        if (maths) gfx3d::maths_shutdown();
+        if (pack) {
+            read_banner();
+            io::unmount();
+        }
+        if (console) {
+            core::cvars().shutdown();
+            core::commands().shutdown();
+            core::close_log();
+        }
+        *this = {};
+    }
+};
+
 // Runs until Escape, a closed window, the sequencer's end, or the frame
 // limit of "-frames".
-void frame_loop(const Options& options) {
+void frame_loop(const Options& options, Capture* capture) {
+    Sequencer& timeline = sequencer();
     bool keep_going = true;
     bool window_open = true;
     long frames = 0;
@@ -74,18 +120,18 @@ void frame_loop(const Options& options) {
         if (dt < kFrameCap) Zorvel::Sleep(core::to_int((kFrameCap - dt) * kMillisecondsPerSecond));
 
         core::commands().tick(dt);
+        keep_going = timeline.update(dt);
+        if (capture) capture->set_current(timeline.current() ? timeline.current()->name : nullptr);
         window_open = gfx2d::present(dt);
+        timeline.after_present(dt);
         ++frames;
     }
 }
 
-void shutdown() {
-    gfx2d::shutdown_video();
-    read_banner();
-    io::unmount();
-    core::cvars().shutdown();
-    core::commands().shutdown();
-    core::close_log();
+int fail(Subsystems& up, const char* message) {
+    if (message) core::plain_print("%s", message);
+    up.shut_down();
+    return kExitFailure;
 }
 
 }  // namespace
@@ -102,41 +148,105 @@ int run(int argc, const char* const* argv) {
         return kExitFailure;
     }
     const Options& options = parsed.options;
+    Subsystems up;
 
     gfx2d::init_floating_point();
     core::open_log(0);
     core::commands().init();
     core::cvars().init(core::commands());
+    up.console = true;
 
     const std::string pack_path = find_pack();
     if (const core::Status mounted = io::mount(pack_path); !mounted) {
         core::plain_print("%s\n", mounted.error().c_str());
-        core::cvars().shutdown();
-        core::commands().shutdown();
-        return kExitFailure;
+        return fail(up, nullptr);
     }
+    up.pack = true;
     if (!parsed.warning.empty()) core::plain_print("%s\n", parsed.warning.c_str());
 
-    if (!gfx2d::init_video(kVideoMode, options.fullscreen, options.scale)) {
-        core::plain_print("Failed to initialise video system\n");
-        io::unmount();
-        core::cvars().shutdown();
-        core::commands().shutdown();
-        return kExitFailure;
+    // A capture runs on a virtual clock and renders the sound itself.
+    std::unique_ptr<Capture> capture;
+    if (options.capture) {
+        auto opened = Capture::open(*options.capture, options.scale, options.frames);
+        if (!opened) {
+            core::plain_print("%s\n", opened.error().c_str());
+            return fail(up, nullptr);
+        }
+        capture = std::move(opened).value();
+        Zorvel::TheWindow().SetFixedStep(1.0f / kCaptureRate);
+        Zorvel::TheWindow().SetVsync(false);
+        gfx2d::set_frame_observer([&capture](auto picture, auto palette) { capture->on_picture(picture, palette); });
+        sequencer().on_event = [&capture](const core::Effect& effect, const core::SyncEvent& event) {
+            capture->on_event(effect, event);
+        };
     }
+
+    if (!options.sound) io::disable_sound();
+    if (!io::music_init(capture ? io::AudioOutput::Manual : io::AudioOutput::Device)) return fail(up, nullptr);
+    up.music = true;
+
+    if (!gfx2d::init_video(kVideoMode, options.fullscreen, options.scale)) {
+        return fail(up, "Failed to initialise video system\n");
+    }
+    up.video = true;
+
+    Sequencer& timeline = sequencer();
+    timeline.create_registry(effects::all());
+    up.effects = true;
+    core::Effect* scene = nullptr;
+    if (options.scene) {
+        scene = timeline.find(*options.scene);
+        if (!scene || (scene->flags & core::kEffectEndMarker)) {
+            core::plain_print("-scene: no effect is called '%s'; the effects are %s\n", options.scene->c_str(),
+                              effect_names().c_str());
+            return fail(up, nullptr);
+        }
+    }
+
+    LoadingBar& bar = loading_bar();
+    bar.begin(2 * timeline.count() + kModuleChunks + kStartupSteps);
+    if (!io::load_module(kModuleName, kModuleChunks, [&bar] { bar.step(); })) {
+        return fail(up, "Failed to initialise module system\n");
+    }
+    bar.step();
+    gfx3d::maths_init();
+    up.maths = true;
+    bar.step();
+    bar.step();
+    bar.step();
 
     core::random_seed(0);
     core::cvars().add(g_banner_name);
 
+    if (!timeline.startup(core::commands())) return fail(up, "Failed to initialise effect system\n");
+
     run_script();
     core::commands().queue_command_line(arguments);
+    if (scene) {
+        timeline.set_first(scene);
+        timeline.seek_to_first_on_start(true);
+    }
+    if (!timeline.load()) return fail(up, "Failed to initialise effect system\n");
+    if (capture) {
+        capture->set_loading(false);
+        if (const core::Effect* end = timeline.find(kEndMarkerName)) {
+            capture->set_end_row(static_cast<long>(end->start_order) * 64 + end->start_row);
+        }
+    }
     Zorvel::ClockReset();
 
-    frame_loop(options);
+    frame_loop(options, capture.get());
 
     gfx2d::clear_buffer(gfx2d::framebuffer(0), 0);
     gfx2d::present(0.0f);
-    shutdown();
+    up.shut_down();
+    if (capture) {
+        gfx2d::set_frame_observer({});
+        if (const core::Status finished = capture->finish(); !finished) {
+            core::plain_print("%s\n", finished.error().c_str());
+            return kExitFailure;
+        }
+    }
     return kExitOk;
 }
 

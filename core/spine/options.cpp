@@ -16,6 +16,16 @@ std::optional<long> parse_whole_number(const char* text) {
     return value;
 }
 
+// The argument after the last occurrence of `option`: none when the option
+// is absent; an empty string when nothing follows it.
+std::optional<std::string> value_after(std::span<const char* const> argv, std::string_view option) {
+    std::optional<std::string> value;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == option) value = i + 1 < argv.size() ? argv[i + 1] : "";
+    }
+    return value;
+}
+
 }  // namespace
 
 ParsedOptions parse_options(std::span<const char* const> argv) {
@@ -27,6 +37,7 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
         if (argument == "-fullscreen") options.fullscreen = true;
         if (argument == "-help" || argument == "--help") options.help = true;
     }
+    // "-scale" as the last argument is ignored.
     for (std::size_t i = 0; i + 1 < argv.size(); ++i) {
         if (std::string_view(argv[i]) != "-scale") continue;
         const auto scale = parse_whole_number(argv[i + 1]);
@@ -34,17 +45,26 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
             parsed.warning = std::string("-scale '") + argv[i + 1] + "' is not a whole number of at least 1; using 1";
             options.scale = 1;
         } else {
-            options.scale = static_cast<int>(*scale > 64 ? 64 : *scale);
+            options.scale = static_cast<int>(*scale > kMaxScale ? kMaxScale : *scale);
         }
     }
-    for (std::size_t i = 0; i < argv.size(); ++i) {
-        if (std::string_view(argv[i]) != "-frames") continue;
-        const auto frames = i + 1 < argv.size() ? parse_whole_number(argv[i + 1]) : std::nullopt;
-        if (!frames || *frames < 0) {
+    if (const auto frames = value_after(argv, "-frames")) {
+        const auto count = parse_whole_number(frames->c_str());
+        if (!count || *count < 0) {
             parsed.error = "-frames needs a whole number of frames (0 or more)";
             return parsed;
         }
-        options.frames = *frames;
+        options.frames = *count;
+    }
+    options.capture = value_after(argv, "-capture");
+    if (options.capture && options.capture->empty()) {
+        parsed.error = "-capture needs a directory or a video file name";
+        return parsed;
+    }
+    options.scene = value_after(argv, "-scene");
+    if (options.scene && options.scene->empty()) {
+        parsed.error = "-scene needs the name of an effect";
+        return parsed;
     }
     return parsed;
 }
@@ -57,6 +77,11 @@ const char* usage_text() {
            "  -fullscreen     cover the screen (keeps the aspect; scale 1)\n"
            "  -scale N        window scale, a whole number of at least 1 (default 2)\n"
            "  -frames N       leave after N frames\n"
+           "  -scene NAME     start at the effect NAME, with the music at its start\n"
+           "  -capture PATH   write every picture and the sound, exactly and\n"
+           "                  repeatably: PATH ending in .mp4, .mkv or .webm is a\n"
+           "                  video (needs ffmpeg), any other PATH a directory of\n"
+           "                  PNG frames with audio.wav; timeline.tsv goes beside\n"
            "  -help, --help   print this text\n"
            "\n"
            "console commands:\n"

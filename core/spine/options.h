@@ -10,12 +10,15 @@
 namespace spine {
 
 constexpr int kDefaultScale = 2;
+constexpr int kMaxScale = 64;
 
 struct Options {
     bool sound = true;
     bool fullscreen = false;
     int scale = kDefaultScale;
     std::optional<long> frames;  // leave the frame loop after this many frames
+    std::optional<std::string> capture;  // a directory of frames, or a video file
+    std::optional<std::string> scene;    // the effect to start at
     bool help = false;
 };
 

@@ -55,6 +55,19 @@ protected:
         std::ofstream(directory / "zu-sirel.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
+    // The built pack's files with the script replaced.
+    std::vector<std::uint8_t> pack_with_script(const std::string& script) {
+        std::vector<io::PackFile> files;
+        for (const auto& item : fs::directory_iterator(fs::path(ZU_BINARY_DIR) / "pack")) {
+            std::ifstream in(item.path(), std::ios::binary);
+            files.push_back({item.path().filename().string(),
+                             {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+            if (files.back().name == "demo.cfg") files.back().data.assign(script.begin(), script.end());
+        }
+        auto packed = io::write_pack(std::move(files));
+        EXPECT_TRUE(packed.ok());
+        return packed.ok() ? packed.value() : std::vector<std::uint8_t>{};
+    }
     std::vector<std::uint8_t> built_pack() {
         std::ifstream in(kBuiltPack, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -104,11 +117,7 @@ TEST_F(EndToEnd, PackBesideTheExecutableIsFound) {
 }
 
 TEST_F(EndToEnd, ScriptReportsUnknownCommandsAndCvars) {
-    auto pack = io::write_pack({{"demo.cfg", {}}});
-    const std::string script = "no_such_command 1 2\nset no_such_cvar 3\n";
-    pack = io::write_pack({{"demo.cfg", std::vector<std::uint8_t>(script.begin(), script.end())}});
-    ASSERT_TRUE(pack.ok());
-    write_pack(pack.value());
+    write_pack(pack_with_script("no_such_command 1 2\nset no_such_cvar 3\n"));
     const Outcome result = run("-nosound -frames 2");
     EXPECT_NE(result.output.find("cmd: unknown command 'no_such_command'\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("cvar: unknown cvar 'no_such_cvar'\n"), std::string::npos) << result.output;

@@ -1,0 +1,205 @@
+// Capture to PNG frames and WAV, or to a video through ffmpeg.
+#include "core/spine/capture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/log.h"
+#include "gfx2d/video.h"
+#include "io/png.h"
+
+namespace spine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kProgressEvery = 35;  // pictures between progress lines
+constexpr long kRowsPerOrder = 64;
+
+double now_seconds() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+
+std::string shell_quoted(const std::string& path) {
+    std::string out = "'";
+    for (char c : path) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Encoder settings per container: nearest-neighbour scaling keeps the
+// pixels crisp; yuv420p is what standard players expect.
+std::string video_codec(const std::string& path) {
+    if (ends_with(path, ".webm")) return "-c:v libvpx-vp9 -b:v 0 -crf 20 -pix_fmt yuv420p";
+    return "-c:v libx264 -preset medium -crf 16 -pix_fmt yuv420p";
+}
+std::string audio_codec(const std::string& path) {
+    if (ends_with(path, ".webm")) return "-c:a libopus -b:a 192k";
+    if (ends_with(path, ".mkv")) return "-c:a flac";
+    return "-c:a aac -b:a 256k";
+}
+
+}  // namespace
+
+CaptureKind capture_kind(const std::string& path) {
+    for (const char* suffix : {".mp4", ".mkv", ".webm"}) {
+        if (ends_with(path, suffix)) return CaptureKind::Video;
+    }
+    return CaptureKind::Frames;
+}
+
+core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, int scale,
+                                                     std::optional<long> frame_limit) {
+    std::unique_ptr<Capture> capture(new Capture());
+    capture->m_kind = capture_kind(path);
+    capture->m_path = path;
+    capture->m_scale = scale < 1 ? 1 : scale;
+    capture->m_frame_limit = frame_limit;
+    capture->m_sound.resize(static_cast<std::size_t>(kCaptureFramesPerPicture) * 2);
+    std::error_code error;
+
+    if (capture->m_kind == CaptureKind::Video) {
+        if (!ffmpeg_available()) {
+            return core::Error{"capture: ffmpeg is not installed; it is needed to write '" + path + "'"};
+        }
+        const fs::path parent = fs::absolute(path, error).parent_path();
+        fs::create_directories(parent, error);
+        capture->m_directory = parent.string();
+        capture->m_video_temp = path + ".video.mkv";
+        capture->m_audio_temp = path + ".audio.wav";
+        const std::string command =
+            "ffmpeg -y -loglevel error -f rawvideo -pix_fmt rgb24 -s 320x200 -framerate " +
+            std::to_string(kCaptureRate) + " -i - -vf scale=iw*" + std::to_string(capture->m_scale) + ":ih*" +
+            std::to_string(capture->m_scale) + ":flags=neighbor -c:v ffv1 " + shell_quoted(capture->m_video_temp);
+        capture->m_encoder = popen(command.c_str(), "w");
+        if (!capture->m_encoder) return core::Error{"capture: cannot start ffmpeg"};
+        auto wav = io::WavWriter::create(capture->m_audio_temp, io::kSampleRate, 2);
+        if (!wav) return core::Error{wav.error()};
+        capture->m_wav.emplace(std::move(wav).value());
+    } else {
+        fs::create_directories(path, error);
+        if (!fs::is_directory(path, error)) return core::Error{"capture: cannot make the directory '" + path + "'"};
+        capture->m_directory = path;
+        auto wav = io::WavWriter::create((fs::path(path) / "audio.wav").string(), io::kSampleRate, 2);
+        if (!wav) return core::Error{wav.error()};
+        capture->m_wav.emplace(std::move(wav).value());
+    }
+
+    const std::string timeline = (fs::path(capture->m_directory) / "timeline.tsv").string();
+    capture->m_timeline = std::fopen(timeline.c_str(), "w");
+    if (!capture->m_timeline) return core::Error{"capture: cannot write '" + timeline + "'"};
+    std::fputs("frame\ttime\torder\trow\teffect\tevents\n", capture->m_timeline);
+    capture->m_started = now_seconds();
+    return capture;
+}
+
+Capture::~Capture() {
+    if (m_encoder) pclose(m_encoder);
+    if (m_timeline) std::fclose(m_timeline);
+}
+
+void Capture::on_event(const core::Effect& effect, const core::SyncEvent& event) {
+    if (!m_events.empty()) m_events += ' ';
+    m_events += std::string(effect.name) + "@" + std::to_string(event.order) + ":" + std::to_string(event.row) +
+                "/" + std::to_string(event.parameter);
+}
+
+void Capture::on_picture(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, 256> palette) {
+    // The position the frame's update saw: sound for this picture is
+    // rendered only below.
+    const io::MusicPosition position = io::position();
+    const double time = static_cast<double>(m_frames) / kCaptureRate;
+    if (m_loading || position.order == io::kNoPosition) {
+        std::fprintf(m_timeline, "%ld\t%.6f\t-\t-\t-\t%s\n", m_frames, time, m_events.c_str());
+    } else {
+        std::fprintf(m_timeline, "%ld\t%.6f\t%u\t%u\t%s\t%s\n", m_frames, time, position.order, position.row,
+                     m_current ? m_current : "-", m_events.c_str());
+    }
+    m_events.clear();
+
+    write_frame(picture, palette);
+    io::render(m_sound);
+    if (m_wav) m_wav->write(m_sound);
+    ++m_frames;
+    if (m_frames % kProgressEvery == 0) report_progress(position);
+}
+
+void Capture::write_frame(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, 256> palette) {
+    if (m_kind == CaptureKind::Video) {
+        m_rgb.resize(static_cast<std::size_t>(gfx2d::kScreenPixels) * 3);
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            const std::uint32_t colour = palette[picture[i]];
+            m_rgb[i * 3] = static_cast<std::uint8_t>(colour >> 16);
+            m_rgb[i * 3 + 1] = static_cast<std::uint8_t>(colour >> 8);
+            m_rgb[i * 3 + 2] = static_cast<std::uint8_t>(colour);
+        }
+        if (std::fwrite(m_rgb.data(), 1, m_rgb.size(), m_encoder) != m_rgb.size()) m_failed = true;
+        return;
+    }
+    std::array<std::uint8_t, 768> rgb{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        rgb[i * 3] = static_cast<std::uint8_t>(palette[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(palette[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(palette[i]);
+    }
+    const auto png = io::encode_png_indexed(gfx2d::kScreenWidth, gfx2d::kScreenHeight, picture, rgb);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", m_frames);
+    std::ofstream out(fs::path(m_directory) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) m_failed = true;
+}
+
+void Capture::report_progress(io::MusicPosition position) {
+    const double elapsed = now_seconds() - m_started;
+    double fraction = 0.0;
+    if (m_frame_limit && *m_frame_limit > 0) {
+        fraction = static_cast<double>(m_frames) / static_cast<double>(*m_frame_limit);
+    } else if (m_end_rows > 0 && position.order != io::kNoPosition) {
+        fraction = static_cast<double>(position.order * kRowsPerOrder + position.row) / static_cast<double>(m_end_rows);
+    }
+    const double remaining = fraction > 0.0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
+    if (position.order == io::kNoPosition || m_loading) {
+        std::fprintf(stderr, "\rcapture: %ld frames, loading, %.0f s elapsed      ", m_frames, elapsed);
+    } else {
+        std::fprintf(stderr, "\rcapture: %ld frames, position %u:%02u, %.0f s elapsed, about %.0f s to go      ",
+                     m_frames, position.order, position.row, elapsed, remaining);
+    }
+    std::fflush(stderr);
+}
+
+core::Status Capture::finish() {
+    std::fprintf(stderr, "\rcapture: %ld frames written%40s\n", m_frames, "");
+    if (m_timeline) std::fclose(m_timeline);
+    m_timeline = nullptr;
+    core::Status sound = m_wav ? m_wav->finish() : core::success();
+    m_wav.reset();
+    if (m_kind == CaptureKind::Video) {
+        const int encoded = m_encoder ? pclose(m_encoder) : -1;
+        m_encoder = nullptr;
+        if (encoded != 0 || m_failed) return core::Error{"capture: ffmpeg could not encode the pictures"};
+        const std::string command = "ffmpeg -y -loglevel error -i " + shell_quoted(m_video_temp) + " -i " +
+                                    shell_quoted(m_audio_temp) + " " + video_codec(m_path) + " " + audio_codec(m_path) +
+                                    " -shortest " + shell_quoted(m_path);
+        const int muxed = std::system(command.c_str());
+        std::error_code error;
+        fs::remove(m_video_temp, error);
+        fs::remove(m_audio_temp, error);
+        if (muxed != 0) return core::Error{"capture: ffmpeg could not write '" + m_path + "'"};
+    }
+    if (m_failed) return core::Error{"capture: some frames could not be written to '" + m_directory + "'"};
+    return sound;
+}
+
+}  // namespace spine

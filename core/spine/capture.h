@@ -1,0 +1,81 @@
+// Deterministic capture: every picture the window is given, with the
+// module's sound for the same 1/70 s, written as PNG frames and a WAV file
+// or piped into ffmpeg for a video; and "timeline.tsv" beside it, which
+// tells for each picture the module position, the current effect and the
+// sync events that fired, so a demo maker can check the sync.
+//
+// The window clock is virtual while capturing: each picture is one 1/70 s
+// step and nothing sleeps, so two captures of a run are byte-identical.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/effect.h"
+#include "core/result.h"
+#include "io/music.h"
+#include "io/wav.h"
+
+namespace spine {
+
+constexpr int kCaptureRate = 70;  // pictures per second
+constexpr int kCaptureFramesPerPicture = io::kSampleRate / kCaptureRate;  // 630 stereo frames
+
+enum class CaptureKind { Frames, Video };
+
+// A path ending in ".mp4", ".mkv" or ".webm" is a video; anything else a
+// directory of frames.
+CaptureKind capture_kind(const std::string& path);
+
+class Capture {
+public:
+    // Prepares the output; a video needs ffmpeg on the PATH.
+    static core::Result<std::unique_ptr<Capture>> open(const std::string& path, int scale,
+                                                       std::optional<long> frame_limit);
+    ~Capture();
+
+    // Told of every picture (the frame observer of the video layer).
+    void on_picture(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, 256> palette);
+    // Told of every sync event that fires.
+    void on_event(const core::Effect& effect, const core::SyncEvent& event);
+    // The loading bar's pictures have no position and no effect.
+    void set_loading(bool loading) { m_loading = loading; }
+    // The effect that draws the pictures, and the end of the timeline, for
+    // the progress line.
+    void set_current(const char* effect) { m_current = effect; }
+    void set_end_row(long rows) { m_end_rows = rows; }
+
+    core::Status finish();
+
+private:
+    Capture() = default;
+    void write_frame(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, 256> palette);
+    void report_progress(io::MusicPosition position);
+
+    CaptureKind m_kind = CaptureKind::Frames;
+    std::string m_path;
+    std::string m_directory;
+    int m_scale = 1;
+    std::optional<long> m_frame_limit;
+    long m_frames = 0;
+    bool m_loading = true;
+    const char* m_current = nullptr;
+    long m_end_rows = 0;
+    std::string m_events;
+    std::vector<std::int16_t> m_sound;
+    std::vector<std::uint8_t> m_rgb;
+    std::optional<io::WavWriter> m_wav;
+    std::FILE* m_timeline = nullptr;
+    std::FILE* m_encoder = nullptr;  // ffmpeg's standard input, for a video
+    std::string m_video_temp;
+    std::string m_audio_temp;
+    double m_started = 0.0;
+    bool m_failed = false;
+};
+
+}  // namespace spine

@@ -1,0 +1,87 @@
+// The effect sequencer: registers the effects, loads them in two phases,
+// makes one current by the module's position, fires its sync events and
+// ends the demo at the end marker "demo_end".
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "core/effect.h"
+#include "io/music.h"
+
+namespace core {
+class CommandSystem;
+}
+
+namespace spine {
+
+constexpr int kRegistryCapacity = 32;
+constexpr char kEndMarkerName[] = "demo_end";
+
+// What the sequencer needs from the music and the loading bar; tests
+// replace them.
+struct SequencerHooks {
+    std::function<io::MusicPosition()> position = io::position;
+    std::function<void()> play = io::play;
+    std::function<void(int order, int row)> seek = io::set_position;
+    std::function<void()> progress_step = [] {};
+};
+
+class Sequencer {
+public:
+    explicit Sequencer(SequencerHooks hooks = {}) : m_hooks(std::move(hooks)) {}
+
+    // Registers the effects in the given order, then the end marker.
+    void create_registry(std::span<core::Effect* const> effects);
+    int count() const { return m_count; }
+    std::span<core::Effect* const> entries() const { return {m_entries.data(), static_cast<std::size_t>(m_count)}; }
+
+    core::Effect* find(std::string_view name) const;
+    // The entry with the smallest start position strictly greater than the
+    // given one's; ties go to the earliest in table order.
+    core::Effect* next_after(const core::Effect* effect) const;
+
+    // Registers "effect_setFirst", "effect_setTime", "demo_start" and
+    // "demo_setEndTime", then runs every init(0). 1 when all succeeded.
+    int startup(core::CommandSystem& commands);
+    // Every init(1). 1 when all succeeded.
+    int load();
+    void shutdown();
+
+    void set_time(std::string_view name, std::string_view order, std::string_view row);
+    void set_first(core::Effect* effect) { m_first = effect; }
+    core::Effect* first() const { return m_first; }
+    // At the next start, jump the music to the first effect's start
+    // position, with the conversion mode the effects before it leave.
+    void seek_to_first_on_start(bool seek) { m_seek = seek; }
+    void start_demo();
+
+    // Per frame, before the presentation: false once the end marker is current.
+    bool update(float dt);
+    // Per frame, after the presentation: switches to the next effect when
+    // the position equals its start position exactly.
+    void after_present(float dt);
+
+    core::Effect* current() const { return m_current; }
+    core::Effect* next() const { return m_next; }
+    // Called with the handler's effect and event whenever an event fires.
+    std::function<void(const core::Effect&, const core::SyncEvent&)> on_event;
+
+private:
+    int run_phase(int phase);
+
+    SequencerHooks m_hooks;
+    std::array<core::Effect*, kRegistryCapacity> m_entries{};
+    int m_count = 0;
+    core::Effect m_end_marker{.name = kEndMarkerName, .flags = core::kEffectEndMarker};
+    core::Effect* m_first = nullptr;
+    core::Effect* m_current = nullptr;
+    core::Effect* m_next = nullptr;
+    bool m_seek = false;
+};
+
+Sequencer& sequencer();
+
+}  // namespace spine

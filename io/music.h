@@ -1,0 +1,71 @@
+// Music playback: the soundtrack module, decoded by libopenmpt and played
+// through an SDL audio device. The module is also the demo's clock: the
+// sequencer reads its position (order, row) twice per frame.
+//
+// The device callback renders and the main thread reads: the position of
+// what is being heard is published atomically, one device buffer behind
+// what was just rendered. With the sound switch off the output is silent
+// and the position advances exactly as with sound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace io {
+
+constexpr int kSampleRate = 44100;
+constexpr int kDeviceFrames = 512;  // small, so pictures land on the beat
+constexpr std::uint16_t kNoPosition = 0xFFFF;
+// From this order on the soundtrack plays at this tempo; a seek there forces it.
+constexpr int kFastOrder = 3;
+constexpr double kFastTempo = 108.0;
+
+struct MusicPosition {
+    std::uint16_t order = kNoPosition;
+    std::uint16_t row = kNoPosition;
+    bool operator==(const MusicPosition&) const = default;
+};
+
+enum class AudioOutput {
+    Device,  // an SDL audio device; with sound off, a silent real-time thread when none opens
+    Manual,  // nothing plays: the caller renders (capture, tests)
+};
+
+// Sizes of the pieces a file of `size` bytes is read in: size / chunks
+// each, the remainder added to the last.
+std::vector<std::size_t> chunk_sizes(std::size_t size, int chunks);
+
+void disable_sound();
+bool sound_enabled();
+
+// Checks libopenmpt's API version and opens the output. Prints
+// "An incorrect version of libopenmpt was loaded\n" or
+// "Failed to initialize audio output device\n" and returns 0 on failure.
+int music_init(AudioOutput output);
+
+// Reads the module from the pack in `chunks` pieces, calling `step` after
+// each, and creates it (it plays once, no loop). Prints "Failed to load %s\n"
+// and returns 0 when it is missing or not a module.
+int load_module(const char* name, int chunks, const std::function<void()>& step);
+// Creates the module from bytes already in memory.
+int load_module_data(std::vector<std::uint8_t> data, const char* name);
+
+// Starts or continues playback from the current position.
+void play();
+bool playing();
+// What is being heard; kNoPosition twice before a module is loaded.
+MusicPosition position();
+// Jumps to (order, row). From kFastOrder on, the tempo found there plays as
+// kFastTempo until the module's next tempo change.
+void set_position(int order, int row);
+
+// Manual output: renders the next frames (interleaved stereo) on the
+// caller's thread; silence before play. Returns the frames rendered by the
+// module (the rest of the buffer is silence).
+std::size_t render(std::span<std::int16_t> interleaved);
+
+void music_shutdown();
+
+}  // namespace io
