@@ -105,8 +105,7 @@ double row_seconds(int bpm) {
 }
 
 int riser_transpose(int rows, int bpm) {
-    constexpr double riser_seconds = 4.0;
-    const double ratio = riser_seconds / (rows * row_seconds(bpm));
+    const double ratio = xm::riser_seconds / (rows * row_seconds(bpm));
     return core::to_int_nearest(semitones_per_octave * std::log2(ratio));
 }
 

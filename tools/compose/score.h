@@ -65,7 +65,7 @@ std::uint8_t fold(int semitone, std::uint8_t lowest);
 // Seconds one row lasts at bpm with speed 6.
 double row_seconds(int bpm);
 
-// Semitones above C-4 at which the four-second riser lasts `rows` rows.
+// Semitones above C-4 at which the riser lasts `rows` rows.
 int riser_transpose(int rows, int bpm);
 
 // A melody as text: one token per step, separated by spaces. "A-4" or

@@ -250,7 +250,7 @@ Instrument bell() {
 }
 
 Instrument riser() {
-    constexpr float seconds = 4.0f;
+    constexpr float seconds = riser_seconds;
     const std::size_t n = frames_for(seconds, half_rate);
     Signal out = oscillator({.wave = Wave::Noise, .seed = 0x7153}, n, half_rate, constant(0.0f));
     const Curve sweep = [](float t) { return 300.0f * std::pow(7000.0f / 300.0f, t / seconds); };

@@ -36,6 +36,9 @@ inline constexpr std::array all_voices = {
     Voice::Riser, Voice::Impact, Voice::Blip, Voice::Glitch, Voice::Crackle,
 };
 
+// How long the riser sweeps when played at C-4; higher notes shorten it.
+inline constexpr float riser_seconds = 4.0f;
+
 std::string_view voice_name(Voice voice);
 
 // Renders the voice. Deterministic: the same voice gives the same samples.
