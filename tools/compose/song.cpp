@@ -360,6 +360,8 @@ void sirel(Score& s) {
     s.melody(0, 2, Lead, Voice::Lead, 34,
              "A-4 . . . E-5 . . . F-5 . E-5 . A#4 . . . "
              "A-4 . . . E-5 . . . F-5 . G-5 . A#5 . == .");
+    // The lead stutters on the turnarounds.
+    for (int row : {24, 56}) s.effect(row, Lead, xm::Effect::Retrigger, fast_retrigger);
     // The big glitch: the drums drop out for a beat.
     for (int row = 48; row < 52; ++row) {
         s.release(row, Kick);
