@@ -396,6 +396,8 @@ void breather(Score& s) {
     // A soft clock on the beat keeps time through the calm.
     hats(s, HatStyle::Quarters, 12, 0, 47);
     hats(s, HatStyle::Quarters, 16, 48);
+    // Lift into Land.
+    riser(s, 56, 8, main_tempo, 30);
 }
 
 // Land: the groove comes back, medium weight.
