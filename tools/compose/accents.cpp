@@ -6,6 +6,7 @@
 #include <array>
 
 #include "tools/compose/score.h"
+#include "tools/compose/song.h"
 
 namespace compose {
 namespace {
@@ -93,11 +94,12 @@ constexpr Accent table[] = {
 // A minor pentatonic, the scale every ping and box is tuned to: offsets
 // above A.
 constexpr std::array<int, 5> pentatonic = {0, 3, 5, 7, 10};
-constexpr int drop_tempo = 108;
+constexpr int pitch_a = 9;
+constexpr int pitch_e = 4;
 
 std::uint8_t pentatonic_note(int degree, int octave) {
     const int size = static_cast<int>(pentatonic.size());
-    const int a = xm::note(octave, 9);
+    const int a = xm::note(octave, pitch_a);
     return static_cast<std::uint8_t>(a + 12 * (degree / size) + pentatonic[static_cast<std::size_t>(degree % size)]);
 }
 
@@ -113,10 +115,10 @@ void play(Score& s, const Accent& a, int row, int param) {
     switch (a.kind) {
         case AccentKind::SceneStart: s.note(row, Cymbal, c4, Voice::Crash, param); break;
         case AccentKind::LogoIn:
-            s.note(row, Bell, xm::note(5, 9), Voice::Bell, 44);
-            s.note(row, Sync, xm::note(6, 9), Voice::Blip, 26);
+            s.note(row, Bell, xm::note(5, pitch_a), Voice::Bell, 44);
+            s.note(row, Sync, xm::note(6, pitch_a), Voice::Blip, 26);
             break;
-        case AccentKind::LogoOut: s.note(row, Bell, xm::note(5, 4), Voice::Bell, 30); break;
+        case AccentKind::LogoOut: s.note(row, Bell, xm::note(5, pitch_e), Voice::Bell, 30); break;
         case AccentKind::SceneIn: s.note(row, Cymbal, c4, Voice::Crash, 22); break;
         case AccentKind::Text: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 14); break;
         case AccentKind::BoxStart: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 30); break;
@@ -129,12 +131,12 @@ void play(Score& s, const Accent& a, int row, int param) {
         case AccentKind::Ping: s.note(row, Sync, pentatonic_note(5 + (param * 3) % 8, 4), Voice::Blip, 20); break;
         case AccentKind::Leave: s.note(row, Cymbal, c4, Voice::Crash, 38); break;
         case AccentKind::Slide:
-            s.note(row, Riser, static_cast<std::uint8_t>(c4 + riser_transpose(8, drop_tempo)), Voice::Riser, 40);
+            s.note(row, Riser, static_cast<std::uint8_t>(c4 + riser_transpose(8, main_tempo)), Voice::Riser, 40);
             break;
         case AccentKind::Title:
             if (param == 0) s.note(row, Boom, c4, Voice::Impact, 56);
             s.note(row, Cymbal, c4, Voice::Crash, 44);
-            s.note(row, Sync, xm::note(6, 9), Voice::Blip, 30);
+            s.note(row, Sync, xm::note(6, pitch_a), Voice::Blip, 30);
             break;
         case AccentKind::Exit:
             s.note(row, Snare, c4, Voice::Snare, 50);
@@ -158,7 +160,7 @@ void play(Score& s, const Accent& a, int row, int param) {
             break;
         case AccentKind::Greet: s.note(row, Sync, pentatonic_note(5 + (param * 2) % 7, 3), Voice::Blip, 16); break;
         case AccentKind::FadeIn:
-            s.note(row, Bell, xm::note(5, 4), Voice::Bell, 36);
+            s.note(row, Bell, xm::note(5, pitch_e), Voice::Bell, 36);
             s.note(row, Cymbal, c4, Voice::Crash, 18);
             break;
     }
