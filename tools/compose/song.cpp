@@ -437,7 +437,9 @@ const Progression twister_progression = {cmaj, gmaj, am, fmaj};
 void explode_and_twist(Score& s) {
     const Progression prog = {am, cmaj, gmaj, fmaj};
     pads(s, prog, 30);
-    // The aftermath: a ringing chord, then the lighter groove from row 16.
+    // The aftermath: a ringing chord over the root, then the lighter groove
+    // from row 16.
+    bass(s, prog, BassStyle::Held, Voice::Bass, 44, 0, rows_per_bar - 1);
     bass(s, prog, BassStyle::Offbeat, Voice::Bass, 40, 16);
     kick_every(s, rows_per_beat, 50, 16);
     backbeat(s, Voice::Clap, 36, 16);
