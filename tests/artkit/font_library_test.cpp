@@ -1,6 +1,7 @@
 // Pixel fonts, image-library building and PNG output: what generators hand
 // on to the demo's files and to the people looking at contact sheets.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -150,28 +151,21 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
-// The raw scanlines of a PNG written by encode_png, read back from its
-// stored deflate blocks.
-std::vector<std::uint8_t> stored_scanlines(const std::vector<std::uint8_t>& png) {
+// The raw scanlines of a PNG written by encode_png, inflated from its one
+// IDAT chunk.
+std::vector<std::uint8_t> stored_scanlines(const std::vector<std::uint8_t>& png, std::size_t raw_size) {
     const std::size_t idat = 8 + 12 + 13;  // signature, IHDR chunk
     const std::size_t length = be32(png, idat);
     EXPECT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
-    std::vector<std::uint8_t> raw;
-    std::size_t at = idat + 8 + 2;  // zlib header
-    for (;;) {
-        const bool last = png[at] & 1;
-        const std::size_t n = png[at + 1] | (png[at + 2] << 8);
-        EXPECT_EQ(n ^ 0xFFFF, std::size_t(png[at + 3] | (png[at + 4] << 8)));
-        raw.insert(raw.end(), png.begin() + at + 5, png.begin() + at + 5 + n);
-        at += 5 + n;
-        if (last) break;
-    }
-    EXPECT_EQ(at + 4, idat + 8 + length);  // Adler-32 closes the stream
+    std::vector<std::uint8_t> raw(raw_size);
+    uLongf size = static_cast<uLongf>(raw_size);
+    EXPECT_EQ(uncompress(raw.data(), &size, png.data() + idat + 8, static_cast<uLong>(length)), Z_OK);
+    raw.resize(size);
     return raw;
 }
 
-TEST(Png, WritesAValidUncompressedRgbFile) {
-    Picture picture(300, 80);  // more than one 64K stored block
+TEST(Png, WritesAValidRgbFile) {
+    Picture picture(300, 80);
     for (int y = 0; y < 80; ++y) {
         for (int x = 0; x < 300; ++x) picture.at(x, y) = {std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)};
     }
@@ -185,7 +179,7 @@ TEST(Png, WritesAValidUncompressedRgbFile) {
     // IEND with its well-known CRC.
     EXPECT_EQ(be32(png, png.size() - 4), 0xAE426082u);
 
-    const auto raw = stored_scanlines(png);
+    const auto raw = stored_scanlines(png, 80u * (1 + 900));
     ASSERT_EQ(raw.size(), 80u * (1 + 900));
     EXPECT_EQ(raw[0], 0);                  // filter byte
     EXPECT_EQ(raw[1 + 3 * 7 + 2], 7 ^ 0);  // pixel (7, 0) blue

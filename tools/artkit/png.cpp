@@ -6,19 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "io/png.h"
 #include "tools/artkit/draw.h"
 
 namespace artkit {
 
 namespace {
 
-constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kBitDepth = 8;
-constexpr std::uint8_t kColourTypeRgb = 2;
-constexpr std::uint8_t kFilterNone = 0;
-constexpr std::size_t kStoredBlockMax = 0xFFFF;
-constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};  // deflate, 32K window, no preset dictionary
-constexpr std::uint32_t kAdlerModulus = 65521;
 
 // Contact-sheet layout, in sheet pixels.
 constexpr int kSheetWrap = 1280;
@@ -30,62 +24,6 @@ constexpr Rgb8 kCheckerLight{96, 96, 104};
 constexpr Rgb8 kCheckerDark{72, 72, 80};
 constexpr int kCheckerCell = 4;
 constexpr Rgb8 kLabelColour{220, 220, 228};
-
-const std::array<std::uint32_t, 256>& crc_table() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) c = crc_table()[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put_u32be(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {
-    put_u32be(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put_u32be(out, crc32(std::span(out).subspan(start)));
-}
-
-// zlib stream of stored (uncompressed) deflate blocks.
-std::vector<std::uint8_t> zlib_stored(std::span<const std::uint8_t> raw) {
-    std::vector<std::uint8_t> out(std::begin(kZlibHeader), std::end(kZlibHeader));
-    std::size_t at = 0;
-    do {
-        const std::size_t length = std::min(kStoredBlockMax, raw.size() - at);
-        const bool last = at + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<std::uint8_t>(length));
-        out.push_back(static_cast<std::uint8_t>(length >> 8));
-        out.push_back(static_cast<std::uint8_t>(~length));
-        out.push_back(static_cast<std::uint8_t>(~length >> 8));
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                   raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    } while (at < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % kAdlerModulus;
-        b = (b + a) % kAdlerModulus;
-    }
-    put_u32be(out, (b << 16) | a);
-    return out;
-}
 
 // Labels: a 3 x 5 font of the characters image names use.
 constexpr int kLabelWidth = 3;
@@ -151,25 +89,10 @@ Picture render(const Canvas& canvas, std::span<const std::uint8_t, gfx2d::kPalet
 }
 
 std::vector<std::uint8_t> encode_png(const Picture& picture) {
-    std::vector<std::uint8_t> out(std::begin(kPngSignature), std::end(kPngSignature));
-    std::vector<std::uint8_t> header;
-    put_u32be(header, static_cast<std::uint32_t>(picture.width()));
-    put_u32be(header, static_cast<std::uint32_t>(picture.height()));
-    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0});  // deflate, adaptive filtering, no interlace
-    put_chunk(out, "IHDR", header);
-
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(picture.height()) * (1 + 3 * static_cast<std::size_t>(picture.width())));
-    for (int y = 0; y < picture.height(); ++y) {
-        raw.push_back(kFilterNone);
-        for (int x = 0; x < picture.width(); ++x) {
-            const Rgb8 c = picture.at(x, y);
-            raw.insert(raw.end(), {c.r, c.g, c.b});
-        }
-    }
-    put_chunk(out, "IDAT", zlib_stored(raw));
-    put_chunk(out, "IEND", {});
-    return out;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(picture.cells().size() * 3);
+    for (const Rgb8& c : picture.cells()) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    return io::encode_png_rgb(picture.width(), picture.height(), rgb);
 }
 
 core::Status write_file(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,5 @@
-// PNG output for looking at art: a writer of our own (8-bit RGB, deflate in
-// stored blocks, so no compression library is involved and the bytes are
-// the same on every build), palette previews, and contact sheets that show
+// PNG output for looking at art (through the program's PNG writer), palette
+// previews, and contact sheets that show
 // every image of a library at 3x with its name.
 #pragma once
 
