@@ -189,6 +189,20 @@ void snare_roll(Score& s, int first_row, int last_row, int start_volume, int end
     }
 }
 
+// Quiet snare ghosts between the backbeats and a kick pickup into every
+// other bar: the push of the driving sections.
+void drive(Score& s, int ghost_volume, int last_row = rows_per_pattern - 1) {
+    constexpr int ghosts[] = {7, 10, 15};
+    constexpr int pickup = 14;
+    for (int bar = 0; bar * rows_per_bar <= last_row; ++bar) {
+        const int base = bar * rows_per_bar;
+        for (int g : ghosts) {
+            if (base + g <= last_row) s.note(base + g, Snare, c4, Voice::Snare, ghost_volume);
+        }
+        if (bar % 2 == 0 && base + pickup <= last_row) s.note(base + pickup, Kick, c4, Voice::Kick, 44);
+    }
+}
+
 // A one-bar turnaround into the next phrase: the backbeat gives way to a
 // run of snare hits that climbs in the last beat, with an open hat on top.
 void fill(Score& s, int first_row) {
@@ -288,6 +302,7 @@ void tunnel(Score& s) {
     bass(s, main_progression, BassStyle::Rolling, Voice::Bass, 46);
     hats(s, HatStyle::Sixteenths, 34);
     open_hats(s, 18, 0, 47);
+    drive(s, 14, 47);
     s.melody(0, 2, Lead, Voice::Lead, 38,
              "A-4 . C-5 . E-5 . D-5 C-5 "
              "C-5 . . . A-4 . . . "
@@ -332,6 +347,7 @@ void tokamak(Score& s) {
     hats(s, HatStyle::Sixteenths, 34);
     open_hats(s, 16);
     arpeggio(s, tokamak_progression, 1, 18);
+    drive(s, 16, 47);
     s.melody(0, 2, Lead, Voice::Lead, 40,
              "A-4 A-4 . C-5 . A-4 G-4 . "
              "F-4 . A-4 . C-5 . A-4 . "
