@@ -56,6 +56,13 @@ void copy_block(const PixelBlock& block, Screen screen, Coord x, Coord y, std::u
     const BlockClip clip = clip_block(block.width, block.height, x, y);
     if (clip.rows <= 0) return;
     const auto count = static_cast<std::size_t>(clip.columns);
+    if (!kKeyed && clip.columns == kScreenWidth && block.stride == kScreenWidth) {
+        // Full-width rows on both sides lie back to back: one copy does all.
+        std::memcpy(screen.data() + screen_offset(0, clip.top),
+                    block.pixels.data() + static_cast<std::size_t>(clip.source_y * kScreenWidth),
+                    count * static_cast<std::size_t>(clip.rows));
+        return;
+    }
     for (Coord row = 0; row < clip.rows; ++row) {
         const std::uint8_t* source =
             block.pixels.data() + static_cast<std::size_t>((clip.source_y + row) * block.stride + clip.source_x);
@@ -71,6 +78,17 @@ void copy_block(const PixelBlock& block, Screen screen, Coord x, Coord y, std::u
     }
 }
 
+// Most runs are a few pixels long: a store loop beats a call for those.
+constexpr std::size_t kShortRun = 16;
+
+void fill(std::uint8_t* destination, std::size_t count, std::uint8_t colour) {
+    if (count < kShortRun) {
+        for (std::size_t i = 0; i < count; ++i) destination[i] = colour;
+    } else {
+        std::memset(destination, colour, count);
+    }
+}
+
 // Fills `count` pixels of screen row `row` from column `left`, keeping only
 // what lies on the screen.
 void fill_row_piece(Screen screen, Coord left, Coord row, Coord count, std::uint8_t colour) {
@@ -78,22 +96,23 @@ void fill_row_piece(Screen screen, Coord left, Coord row, Coord count, std::uint
     const Coord from = std::max<Coord>(left, 0);
     const Coord to = std::min<Coord>(left + count, kScreenWidth);
     if (from >= to) return;
-    std::memset(screen.data() + screen_offset(from, row), colour, static_cast<std::size_t>(to - from));
+    fill(screen.data() + screen_offset(from, row), static_cast<std::size_t>(to - from), colour);
 }
 
 // Decodes the stream as one sequence of width x height pixels: a run that
-// reaches the end of an image row carries on at the left of the next.
-template <bool kKeyed>
+// reaches the end of an image row carries on at the left of the next. An
+// image wholly on the screen skips the per-piece clipping (kClipped false).
+template <bool kKeyed, bool kClipped>
 void draw_run_length(const Image& image, Screen screen, Coord x, Coord y, std::uint8_t key) {
     const Coord width = image.width;
     const Coord height = image.height;
-    if (width == 0) return;
     const std::span<const std::uint8_t> stream = image.data;
     std::size_t at = 0;
     Coord column = 0;
     Coord row = 0;
+    std::size_t row_start = kClipped ? 0 : screen_offset(x, y);
     while (row < height && at < stream.size()) {
-        if (y + row >= kScreenHeight) return;  // the rest lies below the screen
+        if (kClipped && y + row >= kScreenHeight) return;  // the rest lies below the screen
         const std::uint8_t code = stream[at++];
         Coord run = 1;
         std::uint8_t colour = code;
@@ -105,14 +124,33 @@ void draw_run_length(const Image& image, Screen screen, Coord x, Coord y, std::u
         const bool visible = !kKeyed || colour != key;
         while (run > 0 && row < height) {
             const Coord piece = std::min(run, width - column);
-            if (visible) fill_row_piece(screen, x + column, y + row, piece, colour);
+            if (visible) {
+                if constexpr (kClipped) {
+                    fill_row_piece(screen, x + column, y + row, piece, colour);
+                } else {
+                    fill(screen.data() + row_start + static_cast<std::size_t>(column), static_cast<std::size_t>(piece),
+                         colour);
+                }
+            }
             run -= piece;
             column += piece;
             if (column == width) {
                 column = 0;
                 ++row;
+                row_start += kScreenWidth;
             }
         }
+    }
+}
+
+template <bool kKeyed>
+void draw_run_length(const Image& image, Screen screen, Coord x, Coord y, std::uint8_t key) {
+    if (image.width == 0) return;
+    const bool on_screen = x >= 0 && y >= 0 && x + image.width <= kScreenWidth && y + image.height <= kScreenHeight;
+    if (on_screen) {
+        draw_run_length<kKeyed, false>(image, screen, x, y, key);
+    } else {
+        draw_run_length<kKeyed, true>(image, screen, x, y, key);
     }
 }
 

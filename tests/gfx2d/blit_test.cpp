@@ -24,14 +24,14 @@ constexpr int kTestHeight = 50;
 
 // Distinct colours on both sides of 0x80, scattered key pixels, and a band
 // of rows in one colour so run-length runs cross row ends.
-Bytes test_pixels() {
-    Bytes pixels(kTestWidth * kTestHeight);
-    for (int r = 0; r < kTestHeight; ++r) {
-        for (int c = 0; c < kTestWidth; ++c) {
+Bytes test_pixels(int width = kTestWidth, int height = kTestHeight) {
+    Bytes pixels(static_cast<std::size_t>(width * height));
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
             std::uint8_t value = static_cast<std::uint8_t>(1 + (c * 3 + r * 17) % 250);
             if ((c / 3 + r) % 11 == 0) value = kKey;
             if (r >= 20 && r < 30) value = 200;
-            pixels[static_cast<std::size_t>(r * kTestWidth + c)] = value;
+            pixels[static_cast<std::size_t>(r * width + c)] = value;
         }
     }
     return pixels;
@@ -83,28 +83,34 @@ constexpr Placement kPlacements[] = {
     {320, 10, "starts right of the screen"},
     {-30, -30, "off two edges"},
     {290, 180, "off the right and bottom"},
+    {0, -10, "full rows from the eleventh on"},
     {-100000, 5, "far off the left"},
     {INT_MAX - 10, INT_MAX - 10, "near the int limit"},
     {INT_MIN + 10, INT_MIN + 10, "near the negative int limit"},
 };
 
 TEST(Blit, EveryStorageAndModeDrawsExactlyTheVisiblePixels) {
-    const Bytes plain = test_pixels();
-    const Bytes codes = gfx2d::encode_run_length(plain);
-    for (const bool run_length : {false, true}) {
-        const gfx2d::Image image = make_image(run_length ? codes : plain, kTestWidth, kTestHeight, run_length);
-        for (const bool keyed : {false, true}) {
-            for (const Placement& at : kPlacements) {
-                SCOPED_TRACE(std::string(at.what) + (run_length ? ", run-length" : ", plain") +
-                             (keyed ? ", keyed" : ", opaque"));
-                GuardedScreen screen(kBackground);
-                if (keyed) {
-                    gfx2d::draw_image_keyed(image, screen.screen(), at.x, at.y, kKey);
-                } else {
-                    gfx2d::draw_image(image, screen.screen(), at.x, at.y);
+    // A small image, and one wider than the screen whose full-width rows can
+    // be copied in one piece.
+    const std::pair<int, int> sizes[] = {{kTestWidth, kTestHeight}, {draw_test::kWidth, draw_test::kHeight + 10}};
+    for (const auto& [width, height] : sizes) {
+        const Bytes plain = test_pixels(width, height);
+        const Bytes codes = gfx2d::encode_run_length(plain);
+        for (const bool run_length : {false, true}) {
+            const gfx2d::Image image = make_image(run_length ? codes : plain, width, height, run_length);
+            for (const bool keyed : {false, true}) {
+                for (const Placement& at : kPlacements) {
+                    SCOPED_TRACE(std::string(at.what) + ", " + std::to_string(width) + " x " + std::to_string(height) +
+                                 (run_length ? ", run-length" : ", plain") + (keyed ? ", keyed" : ", opaque"));
+                    GuardedScreen screen(kBackground);
+                    if (keyed) {
+                        gfx2d::draw_image_keyed(image, screen.screen(), at.x, at.y, kKey);
+                    } else {
+                        gfx2d::draw_image(image, screen.screen(), at.x, at.y);
+                    }
+                    EXPECT_TRUE(screen.guards_intact());
+                    EXPECT_EQ(screen.pixels(), expected_draw(plain, width, height, at.x, at.y, keyed));
                 }
-                EXPECT_TRUE(screen.guards_intact());
-                EXPECT_EQ(screen.pixels(), expected_draw(plain, kTestWidth, kTestHeight, at.x, at.y, keyed));
             }
         }
     }
