@@ -1,0 +1,70 @@
+// The 3D pipeline's render state: the z-buffer and its depth stamp, the
+// texture block (two texture slots and the colour table), the mask table,
+// the switches the draw modes read, and the framebuffer of the 3D frame.
+//
+// There is one render state, owned by the pipeline (gfx3d/pipeline.h, which
+// fills and changes it); the rasteriser and the other draw modes read it
+// through render_state(). Effects go through the pipeline's setters.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx2d/video.h"          // kScreenWidth, kScreenHeight, kScreenPixels
+#include "gfx3d/aligned_block.h"  // AlignedBlock
+
+namespace gfx3d {
+
+enum class TextureSlot : std::uint8_t { Zero = 0, One = 1 };
+
+inline constexpr std::size_t kTextureSide = 256;
+inline constexpr std::size_t kTextureBytes = kTextureSide * kTextureSide;
+inline constexpr std::size_t kColourTableBytes = 256 * 256;  // row x 256 + column
+inline constexpr std::size_t kMaskTableBytes = 256;
+// Slot 0, slot 1 and the colour table, one after another. The block starts
+// on a 64 KB boundary so each part's texel address is its base with the two
+// byte indices (row, column) as the low 16 bits.
+inline constexpr std::size_t kTextureBlockBytes = 2 * kTextureBytes + kColourTableBytes;
+inline constexpr std::size_t kTextureBlockAlignment = 0x10000;
+inline constexpr std::size_t kColourTableOffset = 2 * kTextureBytes;
+
+inline constexpr float kDefaultProjectionScale = 256.0f;
+inline constexpr std::uint8_t kDefaultFillColour = 255;
+// One 3D frame's worth of depth: stored depths are ceil(1/z x 65536) + stamp,
+// so while 1/z < 1 every depth of a frame beats every depth of the frames
+// before it and the z-buffer never needs a per-frame clear.
+inline constexpr std::uint32_t kDepthStampStep = 0x10000;
+
+struct RenderState {
+    bool initialised = false;
+    std::vector<std::uint32_t> zbuffer;  // 320 x 200 depths, greater is nearer
+    std::uint32_t depth_stamp = 0;
+    AlignedBlock texture_block;          // kTextureBlockBytes, contents undefined until set
+    std::array<bool, 2> slot_enabled{};
+    TextureSlot selected = TextureSlot::Zero;  // sampled by the plain-texture fill
+    std::array<std::uint8_t, kMaskTableBytes> mask_table{};
+    bool mask_on = false;
+    bool flat = false;
+    std::uint8_t fill_colour = kDefaultFillColour;
+    int cull_sign = 0;  // -1, 0 or +1
+    float projection_scale = kDefaultProjectionScale;
+    std::span<std::uint8_t> target;  // the 3D frame's framebuffer; empty outside a frame
+    std::uint16_t sort_pool_count = 0;
+    // Shaded lines: near and far 1/z x 65536 as integers, and far - near.
+    int line_near = 0;
+    int line_far = 0;
+    int line_span = 0;
+    std::uint16_t growth_count = 0;  // points the growing point set shows
+
+    // Empty until pipeline_init.
+    std::span<std::uint8_t> slot(TextureSlot which);
+    std::span<std::uint8_t> colour_table();
+};
+
+// The one render state.
+RenderState& render_state();
+
+}  // namespace gfx3d
