@@ -200,7 +200,8 @@ TEST_F(FadeTest, HalvesConvertInTheModeInForce) {
 TEST_F(FadeTest, NewStartReplacesTheRunningFade) {
     const PaletteData source = ramp(11);
     const PaletteData target = ramp(40);
-    gfx2d::fade_to_black(1.0f, ramp(0), 0);
+    const PaletteData first = ramp(0);  // read at every step: it must outlive the fade
+    gfx2d::fade_to_black(1.0f, first, 0);
     gfx2d::present(0.25f);
     gfx2d::present(0.25f);
     gfx2d::cross_fade(2.0f, source, target, 0);
