@@ -58,7 +58,10 @@ protected:
         system.init();
         system.add("record", nullptr, nullptr, [this](CommandArgs args) {
             std::string line;
-            for (std::size_t i = 0; i < args.size(); ++i) line += (i ? " " : "") + std::string(args[i]);
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (i) line += ' ';
+                line += args[i];
+            }
             ran.push_back(line);
         });
     }
