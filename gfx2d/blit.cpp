@@ -1,5 +1,6 @@
-// Image blitters: plain blocks are clipped once and copied row by row; run-length streams are decoded run by run and each run is cut into
-// row pieces that are clipped as they are filled.
+// Image blitters: plain blocks are clipped once and copied row by row;
+// run-length streams are decoded run by run and each run is cut into row
+// pieces, clipped as they are filled unless the image lies wholly on screen.
 #include "gfx2d/blit.h"
 
 #include <algorithm>

@@ -52,6 +52,8 @@ public:
                                    const ImageLibrary& library);
 
     const std::string& sheet_name() const { return m_sheet_name; }
+    // The glyph sheet; a key colour taken from its pixels comes from
+    // image_pixel(sheet(), x, y).
     const Image& sheet() const { return m_sheet; }
     std::size_t map_count() const { return m_maps.size(); }
     // Map `index` < map_count(). Its glyph table holds the glyphs up to the

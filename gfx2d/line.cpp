@@ -1,7 +1,8 @@
 // Line drawing. The colour line keeps the 16.16 stepping of the described
 // routine but works out in advance which steps land on the screen, so a line
 // that reaches far off the screen neither writes outside it nor walks its
-// whole length; the error-term line tests each pixel as it goes.
+// whole length; the error-term line tests each pixel as it goes and stops
+// once it has crossed the screen.
 #include "gfx2d/line.h"
 
 #include <algorithm>
@@ -97,8 +98,15 @@ void draw_line(int x0, int y0, int x1, int y1, std::uint8_t colour, Screen scree
     const Wide sx = x0 < x1 ? 1 : -1;
     const Wide sy = y0 < y1 ? 1 : -1;
     Wide err = dx - dy;
+    bool was_on_screen = false;
     for (;;) {
-        if (on_screen(x, y)) plot(screen, x, y, colour);
+        // A straight line that has left the screen cannot come back.
+        if (on_screen(x, y)) {
+            plot(screen, x, y, colour);
+            was_on_screen = true;
+        } else if (was_on_screen) {
+            return;
+        }
         const Wide e2 = 2 * err;
         // Compared with -dx and dy (not -dy and dx): the minor axis steps late.
         if (e2 >= -dx) {

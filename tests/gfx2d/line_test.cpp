@@ -180,3 +180,33 @@ TEST(Line, JoinsBothEndsWithOneConnectedPixelPerMajorStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Line, KeepsTheOnScreenPartOfLinesThatReachFarOff) {
+    struct Case {
+        int x0, y0, x1, y1;
+        int first, last;  // the run of pixels kept, along the major axis
+        int dx, dy;       // (x, y) = (bx + dx * i, by + dy * i) for i = first .. last
+        int bx, by;
+    };
+    const Case cases[] = {
+        {100, 100, 100000, 100, 100, 319, 1, 0, 0, 100},    // out through the right edge
+        {-300, 50, 10, 50, 0, 10, 1, 0, 0, 50},             // in through the left edge
+        {5, -70000, 5, 150, 0, 150, 0, 1, 5, 0},            // in through the top
+        {-50, -50, 400, 400, 0, 199, 1, 1, 0, 0},           // corner to corner, both ends off
+        {319, 0, -1000000, 1000000, 0, 199, -1, 1, 319, 0}, // out through the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("(" + std::to_string(c.x0) + ", " + std::to_string(c.y0) + ") to (" + std::to_string(c.x1) +
+                     ", " + std::to_string(c.y1) + ")");
+        GuardedScreen screen(kBackground);
+        gfx2d::draw_line(c.x0, c.y0, c.x1, c.y1, 4, screen.screen());
+        std::vector<std::pair<int, int>> points;
+        for (int i = c.first; i <= c.last; ++i) points.push_back({c.bx + c.dx * i, c.by + c.dy * i});
+        EXPECT_TRUE(screen.guards_intact());
+        EXPECT_EQ(drawn(screen), solid(points, 4));
+    }
+}
+
+}  // namespace
