@@ -165,11 +165,11 @@ void Capture::report_progress(io::MusicPosition position) {
     const double elapsed = now_seconds() - m_started;
     double fraction = 0.0;
     if (m_frame_limit && *m_frame_limit > 0) {
-        fraction = static_cast<double>(m_frames) / static_cast<double>(*m_frame_limit);
+        fraction = static_cast<double>(m_frames - m_loading_frames) / static_cast<double>(*m_frame_limit);
     } else if (m_end_rows > 0 && position.order != io::kNoPosition) {
         fraction = static_cast<double>(position.order * kRowsPerOrder + position.row) / static_cast<double>(m_end_rows);
     }
-    const double remaining = fraction > 0.0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
+    const double remaining = fraction > 0.0 && fraction < 1.0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
     if (position.order == io::kNoPosition || m_loading) {
         std::fprintf(stderr, "\rcapture: %ld frames, loading, %.0f s elapsed      ", m_frames, elapsed);
     } else {

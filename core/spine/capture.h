@@ -44,7 +44,10 @@ public:
     // Told of every sync event that fires.
     void on_event(const core::Effect& effect, const core::SyncEvent& event);
     // The loading bar's pictures have no position and no effect.
-    void set_loading(bool loading) { m_loading = loading; }
+    void set_loading(bool loading) {
+        m_loading = loading;
+        m_loading_frames = m_frames;
+    }
     // The effect that draws the pictures, and the end of the timeline, for
     // the progress line.
     void set_current(const char* effect) { m_current = effect; }
@@ -63,6 +66,7 @@ private:
     int m_scale = 1;
     std::optional<long> m_frame_limit;
     long m_frames = 0;
+    long m_loading_frames = 0;  // pictures before the frame loop
     bool m_loading = true;
     const char* m_current = nullptr;
     long m_end_rows = 0;
