@@ -127,6 +127,19 @@ TEST_F(FontTest, WrittenFontReadsBackMapForMap) {
     EXPECT_EQ(font.line_height(), 6);
 }
 
+TEST_F(FontTest, MapWithoutGlyphsLoadsAndTakesNoSpace) {
+    gfx2d::FontSource source = test_font();
+    source.maps[1].glyph_of.fill(gfx2d::kNoGlyph);
+    source.maps[1].glyphs.clear();
+    auto font = gfx2d::Font::load(write(source), kFontFile, m_library);
+    ASSERT_TRUE(font.ok()) << font.error();
+    EXPECT_TRUE(font->map(1).glyphs.empty());
+    EXPECT_EQ(gfx2d::text_width(font.value(), 1, "AB AB"), 0);
+    GuardedScreen screen(kBackground);
+    gfx2d::draw_text(0, 0, font.value(), "AB AB", 1, screen.screen());
+    EXPECT_EQ(screen.pixels(), GuardedScreen(kBackground).pixels());
+}
+
 TEST_F(FontTest, PenAdvancesByEachGlyphWidth) {
     const gfx2d::Font font = load();
     GuardedScreen screen(kBackground);
