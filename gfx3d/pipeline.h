@@ -19,6 +19,7 @@
 
 namespace gfx3d {
 
+// The 3D frame's target, e.g. Framebuffer(gfx2d::framebuffer(0), gfx2d::kScreenPixels).
 using Framebuffer = std::span<std::uint8_t, gfx2d::kScreenPixels>;
 
 // Allocates the zeroed z-buffer and the 64 KB-aligned texture block; the
@@ -53,8 +54,16 @@ void set_projection_scale(float scale);
 // infinite or undefined coordinates, which the fills clip safely.
 void transform_mesh(Mesh& mesh, const Matrix4& m);
 
-// Draws the mesh with the draw mode it carries. A mode above 14 draws nothing,
-// as do faces naming a vertex the mesh does not have.
+// Draws the mesh with the draw mode it carries, faces in stored order with
+// their vertices in stored order (so the cull sign sees the stored winding):
+//   0  z-buffered faces: flat while the flat switch is on, else two-textured
+//      while both slots are enabled, else textured from slot 0 (this last path
+//      also drops faces whose three outcodes share a bit);
+//   7  z-buffered Gouraud faces;
+//   8  shaded textured faces (the depth field carries the shade);
+//   1-6 and 9-14 (depth-sorted faces, lines, points) draw nothing yet.
+// Every face mode drops faces with a vertex behind the camera. A mode above
+// 14 draws nothing, as do faces naming a vertex the mesh does not have.
 void draw_mesh(const Mesh& mesh);
 
 // Copies a 256 x 256 texture into the slot and enables it; an empty span
