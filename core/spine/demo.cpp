@@ -17,6 +17,7 @@
 #include "core/spine/sequencer.h"
 #include "effects/effects.h"
 #include "gfx2d/video.h"
+#include "gfx3d/pipeline.h"
 #include "gfx3d/sine_tables.h"
 #include "io/music.h"
 #include "io/pack.h"
@@ -85,8 +86,10 @@ struct Subsystems {
     bool video = false;
     bool effects = false;
     bool maths = false;
+    bool pipeline = false;
 
     void shut_down() {
+        if (pipeline) gfx3d::pipeline_shutdown();
         if (music) io::music_shutdown();
         if (effects) sequencer().shutdown();
         if (video) gfx2d::shutdown_video();
@@ -213,6 +216,11 @@ int run(int argc, const char* const* argv) {
     up.maths = true;
     bar.step();
     bar.step();
+    if (const core::Status pipeline = gfx3d::pipeline_init(); !pipeline) {
+        core::plain_print("%s\n", pipeline.error().c_str());
+        return fail(up, nullptr);
+    }
+    up.pipeline = true;
     bar.step();
 
     core::random_seed(0);
