@@ -3,6 +3,8 @@
 // clipped to the screen without losing the pixels that are on it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -63,6 +65,12 @@ std::vector<Pixel> colour_line_on_screen(long long x0, long long y0, long long c
     }
     sort_by_memory_order(pixels);
     return pixels;
+}
+
+std::string describe(int x0, int y0, int x1, int y1) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d, %d) to (%d, %d)", x0, y0, x1, y1);
+    return text;
 }
 
 TEST(ColourLine, InterpolatesAndLeavesTheEndPointOut) {
@@ -141,8 +149,7 @@ TEST(Line, TakesItsMinorStepsLate) {
         {400, 5, 330, 7, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("(" + std::to_string(c.x0) + ", " + std::to_string(c.y0) + ") to (" + std::to_string(c.x1) +
-                     ", " + std::to_string(c.y1) + ")");
+        SCOPED_TRACE(describe(c.x0, c.y0, c.x1, c.y1));
         GuardedScreen screen(kBackground);
         gfx2d::draw_line(c.x0, c.y0, c.x1, c.y1, 9, screen.screen());
         EXPECT_TRUE(screen.guards_intact());
@@ -158,8 +165,7 @@ TEST(Line, JoinsBothEndsWithOneConnectedPixelPerMajorStep) {
     for (const auto& [from, to] : lines) {
         const auto [x0, y0] = from;
         const auto [x1, y1] = to;
-        SCOPED_TRACE("(" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x1) + ", " +
-                     std::to_string(y1) + ")");
+        SCOPED_TRACE(describe(x0, y0, x1, y1));
         GuardedScreen screen(kBackground);
         gfx2d::draw_line(x0, y0, x1, y1, 1, screen.screen());
         const std::vector<Pixel> pixels = drawn(screen);
@@ -198,8 +204,7 @@ TEST(Line, KeepsTheOnScreenPartOfLinesThatReachFarOff) {
         {319, 0, -1000000, 1000000, 0, 199, -1, 1, 319, 0}, // out through the bottom
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("(" + std::to_string(c.x0) + ", " + std::to_string(c.y0) + ") to (" + std::to_string(c.x1) +
-                     ", " + std::to_string(c.y1) + ")");
+        SCOPED_TRACE(describe(c.x0, c.y0, c.x1, c.y1));
         GuardedScreen screen(kBackground);
         gfx2d::draw_line(c.x0, c.y0, c.x1, c.y1, 4, screen.screen());
         std::vector<std::pair<int, int>> points;
