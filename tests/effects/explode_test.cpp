@@ -1,0 +1,214 @@
+// Explode: the load check refuses a library that lacks a name or an
+// animation's frames, naming both; the clocks step on the strict test and
+// drop their overshoot; the blast plays once, starts the fade to white on
+// frame 4 and holds its last frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/cvars.h"
+#include "effects/effects.h"
+#include "effects/explode.h"
+#include "gfx2d/image_library.h"
+#include "io/pack.h"
+
+namespace {
+
+namespace ex = effects::explode_scene;
+
+constexpr const char* kFile = "data/explode.zil";
+
+// A ".zil" with one 1 x 1 image per name, in the given order.
+std::vector<std::uint8_t> library_bytes(const std::vector<std::string>& names) {
+    static const std::vector<std::uint8_t> pixel{3};
+    std::vector<gfx2d::ImageSource> sources;
+    for (const std::string& name : names) sources.push_back({name, 1, 1, 0, gfx2d::ImageStorage::Plain, pixel});
+    const gfx2d::PaletteData palette{};
+    auto bytes = gfx2d::write_image_library(sources, palette);
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? bytes.value() : std::vector<std::uint8_t>{};
+}
+
+gfx2d::ImageLibrary library_of(const std::vector<std::string>& names) {
+    const std::vector<std::uint8_t> bytes = library_bytes(names);
+    auto library = gfx2d::ImageLibrary::load(bytes, kFile);
+    EXPECT_TRUE(library.ok()) << library.error();
+    return std::move(library).value();
+}
+
+// The scene's library in its stored order: each base followed by `frames`
+// images (the followers' names do not matter to the scene).
+std::vector<std::string> scene_names(int chara_frames = ex::kCharaFrames) {
+    std::vector<std::string> names;
+    auto animation = [&](const std::string& base, int frames) {
+        names.push_back(base);
+        for (int i = 1; i < frames; ++i) names.push_back(base + "-f" + std::to_string(i));
+    };
+    animation("room-sirel", 1);
+    animation("room-sirel-error", 1);
+    animation("room-sirel-hex-01", ex::kHexFrames);
+    animation("room-sirel-lite", 1);
+    animation("room-sirel-spin-01", ex::kSpinFrames);
+    animation("room-city-64c", 1);
+    animation("room-explo-00", ex::kExplosionFrames);
+    animation("room-chara-17", chara_frames);
+    return names;
+}
+
+TEST(ExplodeImages, CompleteLibraryGivesEveryBasePosition) {
+    const auto images = ex::find_images(library_of(scene_names()));
+    ASSERT_TRUE(images.ok()) << images.error();
+    EXPECT_EQ(images.value().room, 0u);
+    EXPECT_EQ(images.value().hex, 2u);
+    EXPECT_EQ(images.value().lite, 9u);
+    EXPECT_EQ(images.value().spin, 10u);
+    EXPECT_EQ(images.value().city, 22u);
+    EXPECT_EQ(images.value().explosion, 23u);
+    EXPECT_EQ(images.value().chara, 31u);
+}
+
+TEST(ExplodeImages, MissingNameIsRefusedNamingFileAndImage) {
+    for (const char* missing : {"room-sirel", "room-sirel-error", "room-sirel-hex-01", "room-sirel-lite",
+                                "room-sirel-spin-01", "room-city-64c", "room-explo-00", "room-chara-17"}) {
+        std::vector<std::string> names = scene_names();
+        std::erase(names, std::string(missing));
+        names.push_back("filler");  // keep the count, so only the name is missing
+        const auto images = ex::find_images(library_of(names));
+        ASSERT_FALSE(images.ok()) << missing;
+        EXPECT_EQ(images.error(), std::string(kFile) + ": no image \"" + missing + "\"");
+    }
+}
+
+TEST(ExplodeImages, AnimationRunningPastTheTableIsRefused) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string error;
+    };
+    std::vector<std::string> early_spin = scene_names();
+    // The spin base moved to the end: 12 frames wanted, 1 left.
+    std::erase(early_spin, std::string("room-sirel-spin-01"));
+    early_spin.push_back("room-sirel-spin-01");
+    const Case cases[] = {
+        {scene_names(ex::kCharaFrames - 1),
+         std::string(kFile) + ": \"room-chara-17\" needs 7 frames but the library ends after 6"},
+        {scene_names(1), std::string(kFile) + ": \"room-chara-17\" needs 7 frames but the library ends after 1"},
+        {early_spin, std::string(kFile) + ": \"room-sirel-spin-01\" needs 12 frames but the library ends after 1"},
+    };
+    for (const Case& c : cases) {
+        const auto images = ex::find_images(library_of(c.names));
+        ASSERT_FALSE(images.ok()) << c.error;
+        EXPECT_EQ(images.error(), c.error);
+    }
+}
+
+// Frames needed for each clock to step, from rest, with a fixed dt: the
+// test is strict, so a sum landing exactly on the period waits a frame.
+TEST(ExplodeClocks, StepOnlyWhenStrictlyPastThePeriod) {
+    struct Case {
+        float dt;
+        float period;
+        int spin_step;    // frame on which the spin first advances
+        int light_step;   // the light first toggles
+        int error_step;   // the error panel first toggles
+    };
+    const Case cases[] = {
+        {0.125f, 0.125f, 2, 5, 4},    // exact sums: 0.125 is not past 0.125
+        {0.0625f, 0.125f, 3, 9, 7},
+        {0.1f, 0.125f, 2, 6, 4},      // 0.2 > 0.125; 0.6 > 0.5; 0.4 > 0.375
+        {1.0f, 0.125f, 1, 1, 1},      // a stall steps each clock once
+    };
+    for (const Case& c : cases) {
+        ex::Animation a;
+        int spin = 0, light = 0, error = 0;
+        for (int frame = 1; frame <= 20 && !(spin && light && error); ++frame) {
+            ex::advance(a, c.dt, c.period);
+            if (!spin && a.spin_frame == 1) spin = frame;
+            if (!light && a.light) light = frame;
+            if (!error && a.error) error = frame;
+        }
+        EXPECT_EQ(spin, c.spin_step) << c.dt;
+        EXPECT_EQ(light, c.light_step) << c.dt;
+        EXPECT_EQ(error, c.error_step) << c.dt;
+        EXPECT_EQ(a.explosion_frame, 0) << "no blast before the event";
+        EXPECT_EQ(a.chara_frame, 0);
+    }
+}
+
+TEST(ExplodeClocks, LoopsWrapAndOvershootIsDropped) {
+    ex::Animation a;
+    a.spin_frame = ex::kSpinFrames - 1;
+    a.hex_frame = ex::kHexFrames - 1;
+    a.spin_timer = 0.1f;
+    ex::advance(a, 0.5f, 0.125f);  // far past the period: one step, timer back to 0
+    EXPECT_EQ(a.spin_frame, 0);
+    EXPECT_EQ(a.hex_frame, 0);
+    EXPECT_EQ(a.spin_timer, 0.0f);
+    ex::advance(a, 0.1f, 0.125f);
+    EXPECT_EQ(a.spin_frame, 0);  // 0.1 after the restart: not yet
+}
+
+TEST(ExplodeClocks, BlastStepsBothAnimationsFadesOnceAndHolds) {
+    ex::Animation a;
+    a.exploding = true;
+    const float dt = 0.2f, period = 0.125f;  // every frame is past the period
+    struct Step {
+        int explosion;
+        int chara;
+        bool fade;
+    };
+    const Step expected[] = {
+        {1, 1, false}, {2, 2, false}, {3, 3, false}, {4, 4, true},
+        {5, 5, false}, {6, 6, false}, {7, 6, false}, {7, 6, false}, {7, 6, false},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const bool fade = ex::advance(a, dt, period);
+        EXPECT_EQ(a.explosion_frame, expected[i].explosion) << i;
+        EXPECT_EQ(a.chara_frame, expected[i].chara) << i;
+        EXPECT_EQ(fade, expected[i].fade) << i;
+    }
+}
+
+// The descriptor's load: a library the pack lacks, or one short of frames,
+// makes init fail with one line naming the file (and the image); a whole
+// one loads.
+TEST(ExplodeEffect, LoadFailsWithOneLineOrSucceeds) {
+    std::vector<std::string> short_chara = scene_names(3);
+    std::vector<io::PackFile> files = {{"explode.zil", library_bytes(scene_names())},
+                                       {"short.zil", library_bytes(short_chara)}};
+    auto pack = io::write_pack(files);
+    ASSERT_TRUE(pack.ok()) << pack.error();
+    const auto path = std::filesystem::temp_directory_path() / ("explode-test-" + std::to_string(::getpid()) + ".dat");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
+    }
+    ASSERT_TRUE(io::mount(path.string()).ok());
+    ASSERT_EQ(effects::explode.init(0), 1);
+    struct Case {
+        const char* file;
+        int result;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"data/none.zil", 0, "explode: data/none.zil: not in the pack\n"},
+        {"data/short.zil", 0, "explode: data/short.zil: \"room-chara-17\" needs 7 frames but the library ends after 3\n"},
+        {"data/explode.zil", 1, ""},
+    };
+    for (const Case& c : cases) {
+        core::cvars().set("explode_imagelib", c.file);
+        testing::internal::CaptureStdout();
+        const int result = effects::explode.init(1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.file;
+        EXPECT_EQ(result, c.result) << c.file;
+    }
+    effects::explode.shutdown();
+    io::unmount();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
