@@ -28,4 +28,10 @@ core::Result<PaletteData> load_palette(std::string_view name) {
     return read_palette_file(bytes.value(), name);
 }
 
+core::Result<Font> load_font(std::string_view name, const ImageLibrary& library) {
+    auto bytes = load_bytes(name);
+    if (!bytes) return core::Error{bytes.error()};
+    return Font::load(bytes.value(), name, library);
+}
+
 }  // namespace gfx2d
