@@ -33,24 +33,25 @@ struct Stage {
     float stem;       // half width of the column under it
     float sky;        // strength of its light on the sky, 0 to 1
     float smoke;      // width of the dark rim of smoke, as a share of the radius
+    int glow_steps;   // how far up the fire ramp the sky's light reaches
 };
 // Frame 1 is the flash: a small white core and the whole sky lit; then the
 // ball grows and climbs on a stem while the sky's light settles.
 constexpr std::array<Stage, kExplosionFrames> kStages = {{
-    {0, 0, 0, 0, 0},
-    {6, 0, 0, 1.0f, 0},
-    {12, 4, 2, 0.8f, 0.15f},
-    {17, 9, 4, 0.7f, 0.25f},
-    {22, 14, 5, 0.75f, 0.3f},
-    {27, 18, 6, 0.85f, 0.3f},
-    {32, 21, 7, 0.95f, 0.3f},
-    {37, 24, 8, 1.0f, 0.3f},
+    {0, 0, 0, 0, 0, 0},
+    {9, 5, 0, 1.0f, 0, 10},
+    {12, 4, 2, 0.8f, 0.15f, 7},
+    {17, 9, 4, 0.7f, 0.25f, 7},
+    {22, 14, 5, 0.75f, 0.3f, 7},
+    {27, 18, 6, 0.85f, 0.3f, 7},
+    {32, 21, 7, 0.95f, 0.3f, 7},
+    {37, 24, 8, 1.0f, 0.3f, 7},
 }};
 constexpr float kSkyReach = 90.0f;  // the sky's glow fades out at this distance
 constexpr float kGlowRim = 5.0f;     // glow below 1 / kGlowRim is dithered into the sky
 constexpr int kGlowBayer = 4;
 
-bool behind_blast(CityLayer layer) { return layer == CityLayer::Sky || layer == CityLayer::Far; }
+bool behind_blast(CityLayer layer) { return layer == CityLayer::Sky; }
 
 void draw_stage(Canvas& frame, const room::City& city, int ox, int oy, const Stage& s, int f) {
     const room::Palette& p = room::palette();
@@ -88,12 +89,12 @@ void draw_stage(Canvas& frame, const room::City& city, int ox, int oy, const Sta
             }
         }
     }
-    artkit::paint_ramp(frame, glow, Range{p.fire.first, 7}, artkit::Dither::Bayer4);
+    artkit::paint_ramp(frame, glow, Range{p.fire.first, s.glow_steps}, artkit::Dither::Bayer4);
     artkit::paint_ramp(frame, smoke, Range{p.fire.first, 3}, artkit::Dither::Bayer2);
     artkit::paint_ramp(frame, heat, Range{p.fire.first + 4, 6}, artkit::Dither::Bayer4);
 
-    // Nearer roofs stand black against the light; edges facing the blast
-    // catch it.
+    // The roofs stand dark against the light, the far ones hazed by it;
+    // edges facing the blast catch it.
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const CityLayer layer = layer_at(x, y);
@@ -102,8 +103,14 @@ void draw_stage(Canvas& frame, const room::City& city, int ox, int oy, const Sta
             const bool window = p.amber.contains(was) || p.cyan.contains(was) || p.magenta.contains(was);
             const bool rim = behind_blast(layer_at(x, y - 1)) || (x > 0 && behind_blast(layer_at(x - 1, y)) && float(x) > cx) ||
                              (x + 1 < w && behind_blast(layer_at(x + 1, y)) && float(x) < cx);
+            const bool far = layer == CityLayer::Far;
             if (rim) {
-                frame.at(x, y) = p.fire.index(s.sky > 0.9f ? 7 : 5);
+                frame.at(x, y) = p.fire.index((s.sky > 0.9f ? 7 : 5) - (far ? 2 : 0));
+            } else if (far) {
+                // Haze: the far walls lighten toward the blast, dithered.
+                const float near_blast = 1.0f - std::hypot(float(x) - cx, float(y) - cy) / kSkyReach;
+                const bool lit = s.sky * near_blast > artkit::bayer_threshold(x, y, kGlowBayer);
+                frame.at(x, y) = p.fire.index(1 + (lit ? 1 : 0));
             } else if (!window) {
                 frame.at(x, y) = p.night.index(0);
             }

@@ -44,17 +44,17 @@ std::vector<room::Pose> reaction() {
     std::vector<room::Pose> poses;
     poses.push_back(room::idle_pose());
     poses.push_back({.rise = 3, .head_turn = -0.1f, .head_drop = -1,
-                     .left = Arm{{24, 52}, {29, 57}}, .right = Arm{{56, 50}, {49, 56}}, .light = blast, .ambient = 0.45f});
+                     .left = Arm{{24, 52}, {29, 57}}, .right = Arm{{56, 50}, {49, 56}}, .light = blast, .ambient = 0.2f, .rim = true});
     poses.push_back({.rise = 3, .sway = 1, .head_turn = 0.4f, .head_drop = -2,
-                     .left = Arm{{24, 52}, {29, 56}}, .right = Arm{{57, 40}, {52, 28}, -2}, .light = blast, .ambient = 0.35f});
+                     .left = Arm{{24, 52}, {29, 56}}, .right = Arm{{57, 40}, {52, 28}, -2}, .light = blast, .ambient = 0.15f, .rim = true});
     poses.push_back({.rise = 2, .sway = 2, .head_turn = 0.8f,
-                     .left = Arm{{24, 48}, {28, 40}, -2}, .right = Arm{{58, 30}, {47, 17}, -1}, .light = blast, .ambient = 0.3f});
+                     .left = Arm{{24, 48}, {28, 40}, -2}, .right = Arm{{58, 30}, {47, 17}, -1}, .light = blast, .ambient = 0.15f, .rim = true});
     poses.push_back({.rise = 1, .sway = 3, .head_turn = 1.0f, .head_drop = 1,
-                     .left = Arm{{20, 28}, {31, 16}, -2}, .right = Arm{{57, 24}, {44, 12}, -2}, .light = blast, .ambient = 0.3f});
+                     .left = Arm{{20, 28}, {31, 16}, -2}, .right = Arm{{57, 24}, {44, 12}, -2}, .light = blast, .ambient = 0.15f, .rim = true});
     poses.push_back({.sway = 3, .head_turn = 1.0f, .head_drop = 3,
-                     .left = Arm{{19, 24}, {32, 13}, -2}, .right = Arm{{57, 21}, {43, 10}, -2}, .light = blast, .ambient = 0.35f});
+                     .left = Arm{{19, 24}, {32, 13}, -2}, .right = Arm{{57, 21}, {43, 10}, -2}, .light = blast, .ambient = 0.15f, .rim = true});
     poses.push_back({.rise = -1, .sway = 4, .head_turn = 1.0f, .head_drop = 4,
-                     .left = Arm{{19, 22}, {33, 12}, -2}, .right = Arm{{57, 20}, {42, 10}, -2}, .light = blast, .ambient = 0.4f});
+                     .left = Arm{{19, 22}, {33, 12}, -2}, .right = Arm{{57, 20}, {42, 10}, -2}, .light = blast, .ambient = 0.15f, .rim = true});
     return poses;
 }
 
@@ -115,6 +115,20 @@ int main(int argc, char** argv) {
     artkit::take(library.write(paths.pack("explode.zil")));
     if (paths.reviewing()) {
         artkit::take(library.write_contact_sheet(paths.review("explode.png")));
+        // The coder's frames side by side, large, to judge the motion.
+        Canvas strip(kReactionFrames * (room::kCoderWidth + 2), room::kCoderHeight, room::kBlack);
+        for (int f = 0; f < kReactionFrames; ++f) {
+            artkit::paste(strip, room::draw_coder(poses[static_cast<std::size_t>(f)]), f * (room::kCoderWidth + 2), 0, room::kKey);
+        }
+        artkit::take(artkit::write_png(paths.review("coder.png"), artkit::render(strip, palette.data, 3)));
+        // The view through the window, frame by frame.
+        const auto views = explode_gen::draw_explosion(city);
+        const int view_w = room::kExplosion.width + 2, view_h = room::kExplosion.height + 2;
+        Canvas sheet(4 * view_w, 2 * view_h, room::kBlack);
+        for (std::size_t f = 0; f < views.size(); ++f) {
+            artkit::paste(sheet, views[f], int(f % 4) * view_w, int(f / 4) * view_h, room::kKey);
+        }
+        artkit::take(artkit::write_png(paths.review("explosion.png"), artkit::render(sheet, palette.data, 2)));
         // The scene as it stands before and during the blast, for review.
         for (int f : {0, 1, 2, 3, 4}) {
             Canvas screen(room::kRoomWidth, room::kRoomHeight, room::kBlack);

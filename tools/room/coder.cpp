@@ -2,6 +2,7 @@
 // the palette's character ramps, outlined in ink and cleaned.
 #include "tools/room/coder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "tools/artkit/relief.h"
@@ -20,11 +21,12 @@ constexpr float kCentreX = 38;  // his spine; the left of the image stays clear 
 constexpr float kCreaseStep = 2.5f;
 constexpr int kChairSteps = 5;    // the chair's frame uses the dark end of steel
 constexpr int kCushionSteps = 4;  // and its cushion the dark middle of the wall ramp
+constexpr int kRimStep = 5;       // the step of the amber ramp that rims him
 
 void chair(artkit::Relief& r) {
     r.ellipsoid({kCentreX, 74}, 14, 9, 5, 10, kChairCushion);           // back rest, in front of his back
     r.capsule({kCentreX, 82}, {kCentreX, 88}, 2.5f, 8, kChairFrame);    // its spine down to the seat
-    r.ellipsoid({kCentreX, 88}, 18, 4, 3, 4, kChairCushion);            // seat
+    r.ellipsoid({kCentreX, 88}, 15, 4, 3, 4, kChairCushion);            // seat
     r.capsule({kCentreX, 91}, {kCentreX, 99}, 2, 3, kChairFrame);       // gas lift
     const std::array<Point, 4> feet = {{{21, 103}, {55, 103}, {30, 106}, {46, 106}}};
     for (const Point foot : feet) {
@@ -63,6 +65,30 @@ void body(artkit::Relief& r, const Pose& pose) {
     arm(r, {x + 11, 36 + o.y}, pose.right, o);
 }
 
+// Cells of a form with open space above or beside them catch the light
+// from behind; the bottom edges stay dark.
+template <std::size_t N>
+void rim_light(artkit::Canvas& canvas, const artkit::Relief& relief, const std::array<Range, N>& ramps) {
+    const artkit::Mask& m = relief.materials();
+    const artkit::Canvas source = canvas;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const std::uint8_t material = m.at(x, y);
+            if (material == kNone || material > kHoodie) continue;  // the chair stays in his shadow
+            const bool open = !m.get(x, y - 1, kNone) || !m.get(x - 1, y, kNone) || !m.get(x + 1, y, kNone);
+            if (!open) continue;
+            const Range ramp = ramps[material - 1];
+            // The glow is the blast's: warm amber on cloth and hair, the
+            // lightest skin on skin.
+            canvas.at(x, y) = material == kSkin ? ramp.index(ramp.count - 1) : palette().lamp.index(kRimStep);
+            // A second, softer step inside the top edge.
+            if (!m.get(x, y - 1, kNone) && m.get(x, y + 1, kNone) == material && ramp.count > 1) {
+                canvas.at(x, y + 1) = std::max(source.at(x, y + 1), ramp.index(ramp.count - 2));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Pose idle_pose() { return Pose{.head_turn = -0.6f, .head_drop = 1}; }
@@ -77,6 +103,8 @@ artkit::Canvas draw_coder(const Pose& pose) {
     const std::array<Range, kMaterialCount - 1> ramps = {
         p.hair, p.skin, p.hoodie, Range{p.steel.first, kChairSteps}, Range{p.wall.first + 1, kCushionSteps}};
     relief.render(canvas, ramps, artkit::normalise(pose.light), pose.ambient, artkit::Dither::None);
+
+    if (pose.rim) rim_light(canvas, relief, ramps);
 
     // Inner contours where a nearer form crosses one behind (an arm across
     // the back, the chair over the hoodie), tinted like the outline.

@@ -33,6 +33,9 @@ struct Pose {
     // viewer) and the share of light everywhere.
     artkit::Vec3 light{-0.75f, -0.35f, -0.25f};
     float ambient = 0.1f;
+    // Rim light from a glow behind him: edges facing up and to the sides
+    // take their ramp's top step (a silhouette against a bright window).
+    bool rim = false;
 };
 
 // At the keyboard, head turned to the CRT, lit by its glow from the left.

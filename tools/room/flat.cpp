@@ -10,6 +10,7 @@
 #include "tools/artkit/draw.h"
 #include "tools/artkit/random.h"
 #include "tools/room/layout.h"
+#include "tools/room/machines.h"
 #include "tools/room/palette.h"
 
 namespace room {
@@ -180,6 +181,13 @@ void draw_cabinet(Canvas& room) {
         artkit::draw_line(room, c.x + 3, y + 1, c.right() - 3, y + 1, p.steel.index(3));
     }
     for (int y = 58; y < 90; y += 3) artkit::draw_line(room, c.x + 24, y, c.right() - 8, y, p.steel.index(0));
+    // The name plate, its letters lit faintly from inside.
+    const Rect plate{c.x + 4, 58, 23, 9};
+    artkit::fill_rect(room, plate.x, plate.y, plate.width, plate.height, p.steel.index(0));
+    artkit::draw_line(room, plate.x, plate.bottom(), plate.right() - 1, plate.bottom(), p.steel.index(3));
+    draw_label(room, "SIREL", plate.x + 2, plate.y + 2, p.glass.index(4));
+    // A strip of status lamps under it.
+    for (int i = 0; i < 4; ++i) room.plot(plate.x + 3 + 5 * i, plate.bottom() + 4, p.glass.index(i % 2 ? 2 : 5));
     artkit::Rng rng(kFlatSeed);
     for (int i = 0; i < 8; ++i) {
         const int x = c.x + 24 + 4 * i;

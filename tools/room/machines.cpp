@@ -26,7 +26,7 @@ struct Glyph {
     char c;
     std::array<std::string_view, kGlyphHeight> rows;
 };
-constexpr std::array<Glyph, 17> kGlyphs = {{
+constexpr std::array<Glyph, 20> kGlyphs = {{
     {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
     {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'3', {"##.", "..#", ".#.", "..#", "##."}},
     {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "##.", "..#", "##."}},
@@ -35,7 +35,8 @@ constexpr std::array<Glyph, 17> kGlyphs = {{
     {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
     {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
     {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
-    {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'S', {".##", "#..", ".#.", "..#", "##."}},
+    {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'L', {"#..", "#..", "#..", "#..", "###"}},
 }};
 
 void draw_char(Canvas& canvas, char c, int x, int y, std::uint8_t colour) {
@@ -57,6 +58,10 @@ constexpr int kPairsPerLine = 3;
 constexpr int kTextLeft = 2;
 
 }  // namespace
+
+void draw_label(Canvas& canvas, std::string_view text, int x, int y, std::uint8_t colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) draw_char(canvas, text[i], x + int(i) * (kGlyphWidth + 1), y, colour);
+}
 
 std::vector<Canvas> draw_hex_frames() {
     const Palette& p = palette();
@@ -177,7 +182,7 @@ Canvas draw_error_panel() {
     constexpr std::string_view kText = "ERR";
     const int text_width = int(kText.size()) * (kGlyphWidth + 1) - 1;
     const int x0 = (s.width - text_width) / 2, y0 = 3;
-    for (std::size_t i = 0; i < kText.size(); ++i) draw_char(panel, kText[i], x0 + int(i) * (kGlyphWidth + 1), y0, p.red.index(7));
+    draw_label(panel, kText, x0, y0, p.red.index(7));
     // A warning bar under the word.
     for (int x = 2; x < s.width - 2; ++x) panel.plot(x, s.height - 4, (x / 2) % 2 ? p.red.index(6) : p.red.index(2));
     return panel;

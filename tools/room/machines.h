@@ -4,6 +4,8 @@
 // show them, from the same images.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tools/artkit/grid.h"  // Canvas
@@ -12,6 +14,10 @@ namespace room {
 
 inline constexpr int kHexFrames = 7;
 inline constexpr int kReelFrames = 12;
+
+// Text in the machines' 3 x 5 lettering (hex digits and the letters of
+// "ERR" and "SIREL"), one pixel between letters; unknown letters are gaps.
+void draw_label(artkit::Canvas& canvas, std::string_view text, int x, int y, std::uint8_t colour);
 
 // kCrtScreen-sized frames; text scrolls up one line per frame, and the last
 // frame leads back into the first.

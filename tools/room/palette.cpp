@@ -41,8 +41,9 @@ Palette build() {
     p.dusk = artkit::take(builder.place(artkit::blend_through("dusk", dusk, kDuskSteps), kDuskAt));
 
     p.steel = master("steel", kSteelAt);
-    // The walls of the flat: a night ramp that turns violet in the light.
-    const std::array<Rgb6, 3> wall = {{{2, 1, 5}, {9, 7, 20}, {27, 20, 40}}};
+    // The walls of the flat: night blue, a touch warmer in the light, so the
+    // coder's violet hoodie stands apart from them.
+    const std::array<Rgb6, 3> wall = {{{2, 1, 5}, {8, 8, 20}, {23, 22, 40}}};
     p.wall = artkit::take(builder.place(artkit::blend_through("wall", wall, kWallSteps), kWallAt));
     p.glass = master("cyan", kGlassAt, "glass");
     p.green = master("green", kGreenAt);
