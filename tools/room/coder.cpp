@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "tools/artkit/relief.h"
 #include "tools/room/palette.h"
@@ -23,7 +24,25 @@ constexpr int kChairSteps = 5;    // the chair's frame uses the dark end of stee
 constexpr int kCushionSteps = 4;  // and its cushion the dark middle of the wall ramp
 constexpr int kRimStep = 5;       // the step of the amber ramp that rims him
 
-void chair(artkit::Relief& r) {
+// The model's forms in image pixels at scale 1; a close-up (the Computer
+// scene's head and shoulders) renders the same forms scaled.
+class Shapes {
+public:
+    Shapes(artkit::Relief& relief, float scale) : m_relief(relief), m_scale(scale) {}
+    void ellipsoid(Point c, float rx, float ry, float depth, float base, std::uint8_t material) {
+        m_relief.ellipsoid(at(c), rx * m_scale, ry * m_scale, depth * m_scale, base * m_scale, material);
+    }
+    void capsule(Point a, Point b, float radius, float base, std::uint8_t material) {
+        m_relief.capsule(at(a), at(b), radius * m_scale, base * m_scale, material);
+    }
+
+private:
+    Point at(Point p) const { return {p.x * m_scale, p.y * m_scale}; }
+    artkit::Relief& m_relief;
+    float m_scale;
+};
+
+void chair(Shapes& r) {
     r.ellipsoid({kCentreX, 74}, 14, 9, 5, 10, kChairCushion);           // back rest, in front of his back
     r.capsule({kCentreX, 82}, {kCentreX, 88}, 2.5f, 8, kChairFrame);    // its spine down to the seat
     r.ellipsoid({kCentreX, 88}, 15, 4, 3, 4, kChairCushion);            // seat
@@ -35,7 +54,7 @@ void chair(artkit::Relief& r) {
     }
 }
 
-void arm(artkit::Relief& r, Point shoulder, const Arm& a, Point offset) {
+void arm(Shapes& r, Point shoulder, const Arm& a, Point offset) {
     const Point elbow{a.elbow.x + offset.x, a.elbow.y + offset.y};
     const Point hand{a.hand.x + offset.x, a.hand.y + offset.y};
     r.capsule(shoulder, elbow, 4.2f, a.depth, kHoodie);
@@ -43,7 +62,7 @@ void arm(artkit::Relief& r, Point shoulder, const Arm& a, Point offset) {
     r.ellipsoid(hand, 2.8f, 2.8f, 2.8f, a.depth - 0.5f, kSkin);
 }
 
-void body(artkit::Relief& r, const Pose& pose) {
+void body(Shapes& r, const Pose& pose) {
     const Point o{pose.sway, -pose.rise};
     const float x = kCentreX + o.x;
     r.ellipsoid({x, 52 + o.y}, 15, 22, 9, 0, kHoodie);                  // back
@@ -93,13 +112,16 @@ void rim_light(artkit::Canvas& canvas, const artkit::Relief& relief, const std::
 
 Pose idle_pose() { return Pose{.head_turn = -0.6f, .head_drop = 1}; }
 
-artkit::Canvas draw_coder(const Pose& pose) {
+artkit::Canvas draw_coder(const Pose& pose, float scale) {
     const Palette& p = palette();
-    artkit::Relief relief(kCoderWidth, kCoderHeight);
-    chair(relief);
-    body(relief, pose);
+    const int width = int(std::lround(float(kCoderWidth) * scale));
+    const int height = int(std::lround(float(kCoderHeight) * scale));
+    artkit::Relief relief(width, height);
+    Shapes shapes(relief, scale);
+    chair(shapes);
+    body(shapes, pose);
 
-    artkit::Canvas canvas(kCoderWidth, kCoderHeight, kKey);
+    artkit::Canvas canvas(width, height, kKey);
     const std::array<Range, kMaterialCount - 1> ramps = {
         p.hair, p.skin, p.hoodie, Range{p.steel.first, kChairSteps}, Range{p.wall.first + 1, kCushionSteps}};
     relief.render(canvas, ramps, artkit::normalise(pose.light), pose.ambient, artkit::Dither::None);
@@ -111,9 +133,9 @@ artkit::Canvas draw_coder(const Pose& pose) {
     const std::array<std::uint8_t, kMaterialCount> ink = {
         kKey, p.ink.index(kInkHair), p.ink.index(kInkSkin), p.ink.index(kInkHoodie), p.ink.index(kInkSteel),
         p.ink.index(kInkSteel)};
-    const artkit::Mask creases = relief.creases(kCreaseStep);
-    for (int y = 0; y < kCoderHeight; ++y) {
-        for (int x = 0; x < kCoderWidth; ++x) {
+    const artkit::Mask creases = relief.creases(kCreaseStep * scale);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             if (creases.at(x, y)) canvas.at(x, y) = ink[relief.materials().at(x, y)];
         }
     }

@@ -41,6 +41,8 @@ struct Pose {
 // At the keyboard, head turned to the CRT, lit by its glow from the left.
 Pose idle_pose();
 
-artkit::Canvas draw_coder(const Pose& pose);
+// The posed coder, kCoderWidth x kCoderHeight times `scale` (a close-up
+// renders the same forms larger, lit the same way).
+artkit::Canvas draw_coder(const Pose& pose, float scale = 1.0f);
 
 }  // namespace room

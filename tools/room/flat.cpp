@@ -236,6 +236,41 @@ void draw_poster(Canvas& room) {
     for (int y = r.y + 30; y < r.bottom() - 3; y += 3) artkit::draw_line(room, r.x + 5, y, r.right() - 6, y, p.wall.index(2));
 }
 
+// A shelf over the CRT: books, a box of disks and a plant, in the CRT's
+// light from below.
+void draw_shelf(Canvas& room) {
+    const Palette& p = palette();
+    constexpr int kShelfY = 52, kShelfLeft = 14, kShelfRight = 74;
+    artkit::fill_rect(room, kShelfLeft, kShelfY, kShelfRight - kShelfLeft, 2, p.wall.index(4));
+    artkit::draw_line(room, kShelfLeft, kShelfY + 2, kShelfRight - 1, kShelfY + 2, p.wall.index(1));
+    for (int x : {kShelfLeft + 4, kShelfRight - 6}) artkit::fill_rect(room, x, kShelfY + 2, 2, 4, p.wall.index(2));
+    artkit::Rng rng(kFlatSeed + 1);
+    const std::array<Range, 4> covers = {Range{p.wall.first + 2, 3}, Range{p.red.first, 3}, Range{p.steel.first + 1, 3},
+                                         Range{p.hoodie.first, 3}};
+    int x = kShelfLeft + 2;
+    while (x < kShelfLeft + 34) {
+        const int w = rng.range(2, 4), h = rng.range(10, 15);
+        const Range cover = covers[static_cast<std::size_t>(rng.range(0, int(covers.size()) - 1))];
+        artkit::fill_rect(room, x, kShelfY - h, w, h, cover.index(0));
+        artkit::draw_line(room, x, kShelfY - h, x, kShelfY - 1, cover.index(1));  // the lit spine edge
+        x += w;
+    }
+    // A book leaning on the last.
+    artkit::draw_line(room, x, kShelfY - 1, x + 7, kShelfY - 11, p.wall.index(3));
+    artkit::draw_line(room, x + 1, kShelfY - 1, x + 8, kShelfY - 11, p.wall.index(2));
+    artkit::draw_line(room, x + 2, kShelfY - 1, x + 9, kShelfY - 11, p.wall.index(2));
+    // A plant at the end: leaves from a pot.
+    const int pot_x = kShelfRight - 14;
+    artkit::fill_rect(room, pot_x, kShelfY - 6, 8, 6, p.lamp.index(1));
+    artkit::draw_line(room, pot_x, kShelfY - 6, pot_x + 7, kShelfY - 6, p.lamp.index(3));
+    const std::array<std::array<int, 4>, 6> leaves = {{
+        {3, -6, -2, -14}, {4, -6, 4, -17}, {4, -6, 10, -13}, {3, -6, -4, -9}, {5, -6, 12, -8}, {4, -6, 7, -16}}};
+    for (const auto& l : leaves) {
+        artkit::draw_line(room, pot_x + l[0], kShelfY + l[1], pot_x + l[2], kShelfY + l[3], p.green.index(1));
+        room.plot(pot_x + l[2], kShelfY + l[3], p.green.index(2));
+    }
+}
+
 }  // namespace
 
 Canvas draw_flat() {
@@ -243,6 +278,7 @@ Canvas draw_flat() {
     draw_wall(room);
     draw_floor(room);
     draw_poster(room);
+    draw_shelf(room);
     draw_window(room);
     draw_desk(room);
     draw_cables(room);
