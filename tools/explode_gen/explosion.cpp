@@ -22,10 +22,10 @@ using artkit::Range;
 using room::CityLayer;
 
 constexpr std::uint32_t kNoiseSeed = 0xB1A57;
-// Ground zero, in frame pixels: behind the far roofs, a little left of the
-// window's mullion so both leaves show the blast.
-constexpr float kGroundX = 52.0f;
-constexpr float kGroundY = 52.0f;
+// Ground zero, in frame pixels: behind the far roofs in the window's left
+// leaf, clear of the coder's head, so he turns away from it to his right.
+constexpr float kGroundX = 46.0f;
+constexpr float kGroundY = 47.0f;
 
 struct Stage {
     float radius;     // the fireball
