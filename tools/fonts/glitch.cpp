@@ -38,12 +38,20 @@ bool row_has_ink(const Mask& cell, int y) {
     return false;
 }
 
+std::vector<int> ink_rows(const Mask& cell) {
+    std::vector<int> rows;
+    for (int y = 0; y < cell.height(); ++y) {
+        if (row_has_ink(cell, y)) rows.push_back(y);
+    }
+    return rows;
+}
+
 std::uint8_t glitch_colour(const CellStyle& style, int row) {
     return static_cast<std::uint8_t>(kGlitchFirst + ramp_step(style, row));
 }
 
 // Horizontal shift of each row: the letter torn into slices.
-std::vector<int> slice_shifts(const Mask& cell, const CellStyle& style, int level, artkit::Rng& rng) {
+std::vector<int> slice_shifts(const Mask& cell, int level, artkit::Rng& rng) {
     std::vector<int> shift(static_cast<std::size_t>(cell.height()), 0);
     bool torn = false;
     for (int y = 0; y < cell.height();) {
@@ -60,24 +68,24 @@ std::vector<int> slice_shifts(const Mask& cell, const CellStyle& style, int leve
     }
     // Even the faintest glitch tears the letter somewhere, or it would
     // look like the clean one.
-    if (!torn && has_ink(cell)) {
-        const int y = style.top + rng.range(0, style.box_rows - 2);
+    const std::vector<int> rows = ink_rows(cell);
+    if (!torn && !rows.empty()) {
+        const int y = rows[static_cast<std::size_t>(rng.range(0, static_cast<int>(rows.size()) - 1))];
         const int s = rng.chance(0.5f) ? 1 : -1;
-        shift[static_cast<std::size_t>(y)] = s;
-        shift[static_cast<std::size_t>(y + 1)] = s;
+        for (int r = y; r < std::min(y + 2, cell.height()); ++r) shift[static_cast<std::size_t>(r)] = s;
     }
     return shift;
 }
 
 // Scanlines the signal loses; the faintest level loses one row of the letter.
-std::vector<bool> dropouts(const Mask& cell, const CellStyle& style, int level, artkit::Rng& rng) {
+std::vector<bool> dropouts(const Mask& cell, int level, artkit::Rng& rng) {
     std::vector<bool> lost(static_cast<std::size_t>(cell.height()), false);
     const int period = kDropoutPeriod[level];
     if (period > 0) {
         const int phase = rng.range(0, period - 1);
         for (int y = 0; y < cell.height(); ++y) lost[static_cast<std::size_t>(y)] = (y + phase) % period == 0;
-    } else if (has_ink(cell)) {
-        lost[static_cast<std::size_t>(style.top + rng.range(1, style.box_rows - 2))] = true;
+    } else if (const std::vector<int> rows = ink_rows(cell); rows.size() > 1) {
+        lost[static_cast<std::size_t>(rows[static_cast<std::size_t>(rng.range(0, static_cast<int>(rows.size()) - 1))])] = true;
     }
     return lost;
 }
@@ -140,8 +148,8 @@ Canvas clean_cell(const Mask& cell, const CellStyle& style) {
 Canvas glitched_cell(const Mask& cell, const CellStyle& style, int level, std::uint64_t seed) {
     level = std::clamp(level, 1, kMaxGlitchLevel);
     artkit::Rng rng(seed);
-    const std::vector<int> shift = slice_shifts(cell, style, level, rng);
-    const std::vector<bool> lost = dropouts(cell, style, level, rng);
+    const std::vector<int> shift = slice_shifts(cell, level, rng);
+    const std::vector<bool> lost = dropouts(cell, level, rng);
 
     Canvas out(cell.width(), cell.height(), kPlate);
     for (int y = 0; y < cell.height(); ++y) {
