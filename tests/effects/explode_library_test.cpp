@@ -4,6 +4,7 @@
 // hides the error panel, and the generator writes the same bytes each run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -120,6 +121,27 @@ TEST_F(ExplodeLibrary, CoderLeavesTheErrorPanelInSight) {
                 if (cx < 0 || cy < 0 || cx >= chara.width || cy >= chara.height) continue;
                 ASSERT_EQ(pixel(chara, cx, cy), base.key) << chara.name << " covers (" << x << ", " << y << ")";
             }
+        }
+    }
+}
+
+// The room palette's split: the city lives in entries 1 to 70 (the Room
+// scene blacks out everything above to show the room as a silhouette
+// against the lit city), the room and the coder above 70.
+TEST_F(ExplodeLibrary, CityAndRoomKeepToTheirPaletteBlocks) {
+    constexpr int kCityLast = 70;
+    constexpr std::size_t kCityColours = 64;
+    const gfx2d::Image& city = at(m_images.city);
+    std::vector<bool> used(256, false);
+    for (std::uint8_t v : gfx2d::decode_image(city)) {
+        ASSERT_TRUE(v >= 1 && v <= kCityLast) << "city pixel " << int(v);
+        used[v] = true;
+    }
+    EXPECT_LE(static_cast<std::size_t>(std::count(used.begin(), used.end(), true)), kCityColours);
+    for (std::size_t index : {m_images.room, m_images.chara, m_images.chara + ex::kCharaFrames - 1}) {
+        const gfx2d::Image& image = at(index);
+        for (std::uint8_t v : gfx2d::decode_image(image)) {
+            if (v != image.key) ASSERT_GT(v, kCityLast) << image.name;
         }
     }
 }
