@@ -191,11 +191,12 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
     }
     const std::size_t needed = kFirstProjImage + kProjFrames;
     if (library.count() < needed) {
-        const std::size_t missing = library.count() <= kStripImage ? kStripImage : library.count();
-        const std::string what = missing == kStripImage ? "the strip (image 1)"
-                                                        : "proj frame " + std::to_string(missing - kFirstProjImage) +
-                                                              " (image " + std::to_string(missing) + ")";
-        return core::Error{file + ": no image " + std::to_string(missing) + ", " + what + "; the table holds " +
+        const std::size_t missing = std::max(library.count(), kStripImage);
+        const std::string what = missing == kStripImage
+                                     ? "the strip"
+                                     : "proj frame " + std::to_string(missing - kFirstProjImage + 1) + " of " +
+                                           std::to_string(kProjFrames);
+        return core::Error{file + ": no image " + std::to_string(missing) + " (" + what + "); the table holds " +
                            std::to_string(library.count())};
     }
     auto key = gfx2d::image_pixel(library.at(kStripImage), 0, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "effects/effects.h"
 #include "effects/land.h"
 #include "gfx2d/image_library.h"
 
@@ -305,6 +306,14 @@ TEST(LandLibrary, RefusesALibraryWithoutItsImages) {
         EXPECT_NE(images.error().find("data/land.zil"), std::string::npos) << c.what << ": " << images.error();
         EXPECT_NE(images.error().find(c.names), std::string::npos) << c.what << ": " << images.error();
     }
+}
+
+// Without its library the scene refuses to start, in one line that names
+// the file.
+TEST(LandLibrary, LoadWithoutThePackFailsInOneLine) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(effects::land.init(1), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "land: data/land.zil: not in the pack\n");
 }
 
 // ---------------------------------------------------------------------------
