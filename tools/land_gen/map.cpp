@@ -3,9 +3,10 @@
 // (no dithering, so the bands read as drawn), water hatched in a darker
 // blue, every third contour and the shore picked out in cyan, a dotted
 // graticule with its labels, a few surveyed summits and a magenta route in
-// the upper part of the sheet. The middle and lower middle, where the
-// terrain and the proj panel are drawn, keep only the contours, so the
-// terrain's brighter lines stay the brightest thing there.
+// the upper part of the sheet. The lettering and markers keep to the top and
+// the sides; the middle and lower middle, where the terrain and the proj
+// panel are drawn, hold only contours and the graticule, so the terrain's
+// brighter lines stay the brightest thing there.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,12 +30,10 @@ constexpr int kGridStep = 40;
 constexpr int kGridX0 = 20, kGridY0 = 28;
 constexpr int kWaterHatchPeriod = 5;
 
-// The quiet middle: the terrain and the proj panel sit here on screen.
 struct Box {
     int x0, y0, x1, y1;
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
-constexpr Box kQuiet{64, 92, 256, kMapHeight};
 
 artkit::Field relief() {
     const artkit::SimplexNoise noise(kReliefSeed);
@@ -190,7 +189,6 @@ Canvas draw_map() {
     draw_route(map, p);
     draw_summits(map, p, height);
     draw_scale_bar(map, p);
-    (void)kQuiet;
     return map;
 }
 

@@ -135,7 +135,9 @@ std::vector<Canvas> draw_proj_frames() {
         std::snprintf(azimuth, sizeof azimuth, "%03d", 10 * f);
         draw_text(c, kProjWidth - 4 - text_width(azimuth), 3, azimuth, p.grey.index(5));
 
-        // The globe: back half first in dim cyan, then the front.
+        // The globe: a dark body so it reads as a solid, its back half in
+        // dim cyan seen through it, then the front.
+        artkit::fill_circle(c, kCx, kCy, kRadius + 0.5f, p.night.index(2));
         const float turn = float(10 * f) * kDegrees;
         auto plot = [&](float lat, float lon, bool front_pass, std::uint8_t ink) {
             const float x = std::cos(lat) * std::sin(lon + turn);
