@@ -1,10 +1,15 @@
-// Where the pictures change, and what the music does there. Each row of the
-// table is one sync event of a scene (or a run of them), so moving a scene's
-// event means moving one line here.
+// How each scene sounds where it starts and where its pictures change. The
+// rows come from elsewhere: the scene starts from the timeline script, the
+// picture changes from the scenes' sync event tables. Here each scene has a
+// rule that turns its start and its n-th event into a sound, so moving an
+// event in a scene moves its accent with it on the next build.
 #include "tools/compose/accents.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
+#include "core/log.h"
 #include "tools/compose/score.h"
 #include "tools/compose/song.h"
 
@@ -13,83 +18,189 @@ namespace {
 
 using xm::Voice;
 
-constexpr Accent table[] = {
-    // Credits: logo on black, the city, then four roles typed in and out.
-    {0, 12, 12, 1, AccentKind::LogoIn, 0},
-    {0, 30, 30, 1, AccentKind::LogoOut, 0},
-    {0, 40, 40, 1, AccentKind::SceneIn, 0},
-    {0, 48, 48, 1, AccentKind::Text, 0},
-    {0, 55, 55, 1, AccentKind::Text, 1},
-    {0, 60, 60, 1, AccentKind::Text, 2},
-    {0, 62, 62, 1, AccentKind::Text, 3},
-    {1, 4, 4, 1, AccentKind::Text, 0},
-    {1, 11, 11, 1, AccentKind::Text, 1},
-    {1, 16, 16, 1, AccentKind::Text, 2},
-    {1, 18, 18, 1, AccentKind::Text, 3},
-    {1, 24, 24, 1, AccentKind::Text, 0},
-    {1, 31, 31, 1, AccentKind::Text, 1},
-    {1, 36, 36, 1, AccentKind::Text, 2},
-    {1, 38, 38, 1, AccentKind::Text, 3},
-    {1, 44, 44, 1, AccentKind::Text, 0},
-    {1, 51, 51, 1, AccentKind::Text, 1},
-    {1, 56, 56, 1, AccentKind::Text, 2},
-    {1, 58, 58, 1, AccentKind::Text, 3},
-    // Room: the room fades in, the coder, the typing close-up and back.
-    {2, 0, 0, 1, AccentKind::SceneIn, 0},
-    {2, 8, 8, 1, AccentKind::Reveal, 0},
-    {2, 14, 14, 1, AccentKind::Reveal, 1},
-    {2, 24, 24, 1, AccentKind::Reveal, 2},
-    // Computer: six boxes start and turn on, then pairs of start/on.
-    {2, 32, 32, 1, AccentKind::SceneStart, 24},
-    {2, 36, 41, 1, AccentKind::BoxStart, 0},
-    {2, 42, 47, 1, AccentKind::BoxOn, 0},
-    {2, 48, 48, 1, AccentKind::BoxStart, 1},
-    {2, 49, 49, 1, AccentKind::BoxOn, 1},
-    {2, 51, 51, 1, AccentKind::BoxStart, 3},
-    {2, 52, 52, 1, AccentKind::BoxOn, 3},
-    {2, 54, 54, 1, AccentKind::BoxStart, 2},
-    {2, 55, 55, 1, AccentKind::BoxOn, 2},
-    {2, 57, 57, 1, AccentKind::BoxStart, 5},
-    {2, 58, 58, 1, AccentKind::BoxOn, 5},
-    {3, 0, 0, 1, AccentKind::Pulse, 0},
-    {3, 12, 20, 1, AccentKind::Ping, 0},
-    {3, 24, 32, 1, AccentKind::Ping, 9},
-    {3, 34, 34, 1, AccentKind::Leave, 0},
-    {3, 36, 44, 1, AccentKind::Ping, 18},
-    {3, 48, 55, 1, AccentKind::Ping, 27},
-    {3, 56, 56, 1, AccentKind::Slide, 0},
-    {4, 0, 0, 1, AccentKind::Title, 0},
-    {4, 34, 34, 1, AccentKind::Title, 1},
-    {4, 51, 53, 1, AccentKind::Exit, 0},
-    // Tun3d ends in a white flash; Planet slides its character in and out.
-    {5, 0, 0, 1, AccentKind::SceneStart, 44},
-    {6, 0, 0, 1, AccentKind::Flash, 0},
-    {6, 8, 8, 1, AccentKind::SceneStart, 20},
-    {6, 32, 32, 1, AccentKind::Reveal, 3},
-    {7, 0, 0, 1, AccentKind::Reveal, 4},
-    {7, 16, 16, 1, AccentKind::Reveal, 5},
-    {7, 48, 48, 1, AccentKind::Reveal, 6},
-    // Tokamak; Sirel glitches, then cuts to black; RoomSirel follows the
-    // silence.
-    {8, 0, 0, 1, AccentKind::SceneStart, 46},
-    {9, 0, 0, 1, AccentKind::SceneStart, 40},
-    {9, 48, 48, 1, AccentKind::Glitch, 0},
-    {10, 30, 30, 1, AccentKind::Cut, 0},
-    {10, 32, 32, 1, AccentKind::SceneStart, 16},
-    // Land fades out; Explode's blast.
-    {12, 0, 0, 1, AccentKind::SceneStart, 40},
-    {13, 44, 44, 1, AccentKind::FadeOut, 0},
-    {13, 48, 48, 1, AccentKind::SceneStart, 20},
-    {14, 0, 0, 1, AccentKind::Explosion, 0},
-    {14, 16, 16, 1, AccentKind::SceneStart, 36},
-    // Twister's greetings step in every four rows.
-    {14, 51, 51, 1, AccentKind::Greet, 0},
-    {15, 4, 60, 4, AccentKind::Greet, 1},
-    {16, 0, 56, 4, AccentKind::Greet, 16},
-    // Final fades in.
-    {17, 0, 0, 1, AccentKind::SceneStart, 20},
-    {17, 36, 36, 1, AccentKind::FadeIn, 0},
+// ---------------------------------------------------------------------------
+// Stand-in event rows for scenes whose descriptors carry no events yet:
+// copies of the rows those scenes will fire, so their accents are in place
+// before the scenes are. A scene's rows here are ignored as soon as its
+// descriptor carries events of its own; delete them then.
+
+constexpr EventRow credits_rows[] = {
+    {0, 12, 0}, {0, 30, 0}, {0, 40, 0},                          // logo in, logo out, the city
+    {0, 48, 0}, {0, 55, 0}, {0, 60, 0}, {0, 62, 0},             // four roles typed in and out
+    {1, 4, 1},  {1, 11, 1}, {1, 16, 1}, {1, 18, 1},
+    {1, 24, 2}, {1, 31, 2}, {1, 36, 2}, {1, 38, 2},
+    {1, 44, 3}, {1, 51, 3}, {1, 56, 3}, {1, 58, 3},
 };
+
+constexpr EventRow room_rows[] = {{2, 0, 0}, {2, 8, 0}, {2, 14, 0}, {2, 24, 0}};
+
+constexpr EventRow computer_rows[] = {
+    {2, 36, 0}, {2, 37, 1}, {2, 38, 2}, {2, 39, 3}, {2, 40, 4}, {2, 41, 5},  // boxes start
+    {2, 42, 0}, {2, 43, 1}, {2, 44, 2}, {2, 45, 3}, {2, 46, 4}, {2, 47, 5},  // boxes on
+    {2, 48, 1}, {2, 49, 1}, {2, 51, 3}, {2, 52, 3},                          // start, on in pairs
+    {2, 54, 2}, {2, 55, 2}, {2, 57, 5}, {2, 58, 5},
+    {3, 0, 0},                                                               // pulse
+    {3, 4, 0},                                                               // glitch off
+    {3, 12, 0}, {3, 13, 0}, {3, 14, 0}, {3, 15, 0}, {3, 16, 0}, {3, 17, 0},  // pings
+    {3, 18, 0}, {3, 19, 0}, {3, 20, 0},
+    {3, 24, 0}, {3, 25, 0}, {3, 26, 0}, {3, 27, 0}, {3, 28, 0}, {3, 29, 0},
+    {3, 30, 0}, {3, 31, 0}, {3, 32, 0},
+    {3, 36, 0}, {3, 37, 0}, {3, 38, 0}, {3, 39, 0}, {3, 40, 0}, {3, 41, 0},
+    {3, 42, 0}, {3, 43, 0}, {3, 44, 0},
+    {3, 34, 0},                                                              // leave
+    {3, 48, 0}, {3, 49, 0}, {3, 50, 0}, {3, 51, 0}, {3, 52, 0}, {3, 53, 0},  // pings
+    {3, 54, 0}, {3, 55, 0},
+    {3, 56, 0},                                                              // slide
+    {4, 0, 0},  {4, 34, 0},                                                  // title, title again
+    {4, 51, 0}, {4, 52, 1}, {4, 53, 3},                                      // exits
+};
+
+constexpr EventRow tun3d_rows[] = {{6, 0, 0}};
+constexpr EventRow planet_rows[] = {{6, 32, 0}, {7, 0, 0}, {7, 16, 0}, {7, 48, 0}};
+constexpr EventRow sirel_rows[] = {{9, 48, 0}, {10, 30, 0}};
+
+constexpr EventRow twister_rows[] = {
+    {14, 51, 0},
+    {15, 4, 0},  {15, 8, 0},  {15, 12, 0}, {15, 16, 0}, {15, 20, 0}, {15, 24, 0}, {15, 28, 0}, {15, 32, 0},
+    {15, 36, 0}, {15, 40, 0}, {15, 44, 0}, {15, 48, 0}, {15, 52, 0}, {15, 56, 0}, {15, 60, 0},
+    {16, 0, 0},  {16, 4, 0},  {16, 8, 0},  {16, 12, 0}, {16, 16, 0}, {16, 20, 0}, {16, 24, 0}, {16, 28, 0},
+    {16, 32, 0}, {16, 36, 0}, {16, 40, 0}, {16, 44, 0}, {16, 48, 0}, {16, 52, 0}, {16, 56, 0},
+};
+
+constexpr EventRow final_rows[] = {{17, 36, 0}};
+
+// ---------------------------------------------------------------------------
+// Each scene's sound: the crash that greets its start, and what its n-th
+// event plays.
+
+// Where an event's param comes from: a count of the events the rule has
+// matched so far, or the event's own parameter.
+enum class ParamFrom { Count, Parameter };
+
+struct EventRule {
+    int first = 0;  // event indices first, first + stride, ... up to last
+    int last = 0;
+    int stride = 1;
+    AccentKind kind = AccentKind::Reveal;
+    ParamFrom from = ParamFrom::Count;
+    int base = 0;   // the count's first value
+    int cycle = 0;  // when nonzero, the count wraps at this
+};
+
+using K = AccentKind;
+using P = ParamFrom;
+
+constexpr EventRule credits_rules[] = {
+    {0, 0, 1, K::LogoIn, P::Count, 0, 0},
+    {1, 1, 1, K::LogoOut, P::Count, 0, 0},
+    {2, 2, 1, K::SceneIn, P::Count, 0, 0},
+    {3, 18, 1, K::Text, P::Count, 0, 4},  // heading in, names in, heading out, names out
+};
+constexpr EventRule room_rules[] = {
+    {0, 0, 1, K::SceneIn, P::Count, 0, 0},
+    {1, 3, 1, K::Reveal, P::Count, 0, 0},  // the coder, the typing close-up and back
+};
+constexpr EventRule computer_rules[] = {
+    {0, 5, 1, K::BoxStart, P::Parameter, 0, 0},
+    {6, 11, 1, K::BoxOn, P::Parameter, 0, 0},
+    {12, 18, 2, K::BoxStart, P::Parameter, 0, 0},
+    {13, 19, 2, K::BoxOn, P::Parameter, 0, 0},
+    {20, 20, 1, K::Pulse, P::Count, 0, 0},
+    {21, 21, 1, K::GlitchOff, P::Count, 0, 0},
+    {22, 48, 1, K::Ping, P::Count, 0, 0},
+    {49, 49, 1, K::Leave, P::Count, 0, 0},
+    {50, 57, 1, K::Ping, P::Count, 27, 0},  // the pings go on counting after the leave
+    {58, 58, 1, K::Slide, P::Count, 0, 0},
+    {59, 60, 1, K::Title, P::Count, 0, 0},
+    {61, 63, 1, K::Exit, P::Count, 0, 0},  // title, shoulders, head: one step down the scale each
+};
+constexpr EventRule tun3d_rules[] = {{0, 0, 1, K::Flash, P::Count, 0, 0}};
+constexpr EventRule planet_rules[] = {{0, 3, 1, K::Reveal, P::Count, 3, 0}};
+constexpr EventRule sirel_rules[] = {
+    {0, 0, 1, K::Glitch, P::Count, 0, 0},
+    {1, 1, 1, K::Cut, P::Count, 0, 0},
+};
+constexpr EventRule land_rules[] = {{0, 0, 1, K::FadeOut, P::Count, 0, 0}};
+constexpr EventRule explode_rules[] = {{0, 0, 1, K::Explosion, P::Count, 0, 0}};
+constexpr EventRule twister_rules[] = {{0, 30, 1, K::Greet, P::Count, 0, 0}};
+constexpr EventRule final_rules[] = {{0, 0, 1, K::FadeIn, P::Count, 0, 0}};
+
+// The crash dynamic of a scene's start; none where the scene's start is
+// marked otherwise (the opening of the song, the room's own first event).
+constexpr int no_start_accent = 0;
+
+struct SceneSound {
+    std::string_view scene;
+    int start_crash = no_start_accent;
+    std::span<const EventRule> rules;
+    std::span<const EventRow> stand_in;
+};
+
+const std::array<SceneSound, 12> scene_sounds = {{
+    {"Credits", no_start_accent, credits_rules, credits_rows},
+    {"Room", no_start_accent, room_rules, room_rows},
+    {"Computer", 24, computer_rules, computer_rows},
+    {"Tun3d", 44, tun3d_rules, tun3d_rows},
+    {"Planet", 20, planet_rules, planet_rows},
+    {"Tokamak", 46, {}, {}},
+    {"Sirel", 40, sirel_rules, sirel_rows},
+    {"RoomSirel", 16, {}, {}},
+    {"Land", 40, land_rules, {}},
+    {"Explode", 20, explode_rules, {}},
+    {"Twister", 36, twister_rules, twister_rows},
+    {"Final", 20, final_rules, final_rows},
+}};
+
+// Scene names match without regard to case, as the sequencer matches them.
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const SceneSound* sound_of(std::string_view scene) {
+    for (const SceneSound& s : scene_sounds) {
+        if (same_name(s.scene, scene)) return &s;
+    }
+    return nullptr;
+}
+
+const core::Effect* find_effect(std::span<core::Effect* const> effects, std::string_view name) {
+    for (const core::Effect* e : effects) {
+        if (e != nullptr && e->name != nullptr && same_name(e->name, name)) return e;
+    }
+    return nullptr;
+}
+
+// An event that no rule of its scene covers still gets a blip, so the
+// picture change is heard while the scene's sound catches up.
+constexpr AccentKind unruled_kind = AccentKind::Reveal;
+
+Accent accent_for(const SceneEvents& scene, int index) {
+    const EventRow& row = scene.rows[static_cast<std::size_t>(index)];
+    Accent a{{row.order, row.row}, unruled_kind, 0};
+    const SceneSound* sound = sound_of(scene.scene);
+    if (sound != nullptr) {
+        for (const EventRule& rule : sound->rules) {
+            if (index < rule.first || index > rule.last || (index - rule.first) % rule.stride != 0) continue;
+            int count = (index - rule.first) / rule.stride;
+            if (rule.cycle > 0) count %= rule.cycle;
+            a.kind = rule.kind;
+            a.param = rule.from == ParamFrom::Parameter ? row.parameter : rule.base + count;
+            return a;
+        }
+    }
+    core::log_print("compose: %.*s's event %d at %d:%d has no accent of its own; it gets a blip\n",
+                    static_cast<int>(scene.scene.size()), scene.scene.data(), index, row.order, row.row);
+    return a;
+}
+
+bool before(const Accent& a, const Accent& b) {
+    return a.at.order < b.at.order || (a.at.order == b.at.order && a.at.row < b.at.row);
+}
+
+// ---------------------------------------------------------------------------
+// The sounds.
 
 // A minor pentatonic, the scale every ping and box is tuned to: offsets
 // above A.
@@ -110,9 +221,9 @@ void silence_all(Score& s, int row, bool hard) {
     }
 }
 
-void play(Score& s, const Accent& a, int row, int param) {
+void play(Score& s, AccentKind kind, int row, int param) {
     constexpr std::uint8_t c4 = xm::note(4, 0);
-    switch (a.kind) {
+    switch (kind) {
         case AccentKind::SceneStart: s.note(row, Cymbal, c4, Voice::Crash, param); break;
         case AccentKind::LogoIn:
             s.note(row, Bell, xm::note(5, pitch_a), Voice::Bell, 44);
@@ -128,6 +239,7 @@ void play(Score& s, const Accent& a, int row, int param) {
             s.note(row, Cymbal, c4, Voice::Crash, 44);
             s.note(row, Sync, c4, Voice::Glitch, 40);
             break;
+        case AccentKind::GlitchOff: s.note(row, Sync, xm::note(6, pitch_e), Voice::Blip, 30); break;
         case AccentKind::Ping: s.note(row, Sync, pentatonic_note(5 + (param * 3) % 8, 4), Voice::Blip, 20); break;
         case AccentKind::Leave: s.note(row, Cymbal, c4, Voice::Crash, 38); break;
         case AccentKind::Slide:
@@ -168,14 +280,45 @@ void play(Score& s, const Accent& a, int row, int param) {
 
 }  // namespace
 
-std::span<const Accent> accent_table() { return table; }
+std::vector<SceneEvents> scene_events(std::span<core::Effect* const> effects) {
+    std::vector<SceneEvents> out;
+    for (const core::Effect* e : effects) {
+        if (e == nullptr || e->name == nullptr) continue;
+        SceneEvents scene{e->name, {}, false};
+        if (!e->events.empty()) {
+            for (const core::SyncEvent& ev : e->events) scene.rows.push_back({ev.order, ev.row, ev.parameter});
+        } else if (const SceneSound* sound = sound_of(e->name); sound != nullptr && !sound->stand_in.empty()) {
+            scene.rows.assign(sound->stand_in.begin(), sound->stand_in.end());
+            scene.fallback = true;
+        }
+        out.push_back(std::move(scene));
+    }
+    return out;
+}
 
-void apply_accents(int order, xm::Pattern& pattern, Carry& carry) {
+core::Result<std::vector<Accent>> accent_table(const Timeline& timeline, std::span<core::Effect* const> effects) {
+    std::vector<Accent> accents;
+    for (const SceneStart& start : timeline.starts) {
+        const core::Effect* effect = find_effect(effects, start.effect);
+        if (effect == nullptr) return core::Error{"the timeline starts '" + start.effect + "', which is no scene"};
+        const SceneSound* sound = sound_of(effect->name);
+        if (sound != nullptr && sound->start_crash != no_start_accent) {
+            accents.push_back({start.at, AccentKind::SceneStart, sound->start_crash});
+        }
+    }
+    for (const SceneEvents& scene : scene_events(effects)) {
+        for (int i = 0; i < static_cast<int>(scene.rows.size()); ++i) accents.push_back(accent_for(scene, i));
+    }
+    // Stable, so on a shared row the start sounds first and events keep
+    // their scene's order.
+    std::stable_sort(accents.begin(), accents.end(), before);
+    return accents;
+}
+
+void apply_accents(int order, std::span<const Accent> accents, xm::Pattern& pattern, Carry& carry) {
     Score s(pattern, carry);
-    for (const Accent& a : table) {
-        if (a.order != order) continue;
-        int param = a.param;
-        for (int row = a.first_row; row <= a.last_row; row += a.step) play(s, a, row, param++);
+    for (const Accent& a : accents) {
+        if (a.at.order == order) play(s, a.kind, a.at.row, a.param);
     }
 }
 

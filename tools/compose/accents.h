@@ -1,10 +1,18 @@
-// The accent table: every row where a scene changes its picture, and the
-// sound that marks it. The song's sections are written first; the accents
-// are laid over them on their own channels.
+// The accents: every row where a scene starts or changes its picture, and
+// the sound that marks it. The rows are not kept here: scene starts come
+// from the timeline script, picture changes from each scene's own sync
+// events. What is kept here is how each scene sounds at those rows. The
+// song's sections are written first; the accents are laid over them on
+// their own channels.
 #pragma once
 
 #include <span>
+#include <string_view>
+#include <vector>
 
+#include "core/effect.h"
+#include "core/result.h"
+#include "tools/compose/timeline.h"
 #include "tools/xm/module.h"
 
 namespace compose {
@@ -18,10 +26,11 @@ enum class AccentKind {
     BoxStart,    // sync box lights up; param = box
     BoxOn,       // sync box turns on; param = box
     Pulse,       // the trace's pulse fires: the drop
-    Ping,        // trace ping
+    GlitchOff,   // the title's jitter stops
+    Ping,        // trace ping; param = ping number
     Leave,       // boxes leave
     Slide,       // slide-in with a palette fade
-    Title,       // the title flashes in
+    Title,       // the title flashes in; param = which flash
     Exit,        // title, shoulders, head slide off; param = element
     Flash,       // white flash
     Reveal,      // something slides or turns on in a spacious scene
@@ -34,19 +43,37 @@ enum class AccentKind {
 };
 
 struct Accent {
-    int order = 0;
-    int first_row = 0;
-    int last_row = 0;   // inclusive
-    int step = 1;
+    Position at;
     AccentKind kind = AccentKind::Ping;
-    int param = 0;      // for ranges: the first row's param, then +1 per row
+    int param = 0;
 };
 
-std::span<const Accent> accent_table();
+// One sync event as the composer needs it.
+struct EventRow {
+    int order = 0;
+    int row = 0;
+    int parameter = 0;
+};
+
+struct SceneEvents {
+    std::string_view scene;
+    std::vector<EventRow> rows;  // in the scene's table order
+    bool fallback = false;       // rows from the composer's stand-in table
+};
+
+// Each scene's event rows, in the order of effects: the descriptor's own
+// when it carries any; otherwise the composer's stand-in rows for a scene
+// not built yet (none for a scene that has no events).
+std::vector<SceneEvents> scene_events(std::span<core::Effect* const> effects);
+
+// Every accent of the song, sorted by position: one per scene start that
+// its scene marks, one per event row. Fails when the timeline names an
+// effect that is not among effects.
+core::Result<std::vector<Accent>> accent_table(const Timeline& timeline, std::span<core::Effect* const> effects);
 
 struct Carry;
 
-// Lays the accents of order onto the pattern that plays there.
-void apply_accents(int order, xm::Pattern& pattern, Carry& carry);
+// Lays the accents that fall in order onto the pattern that plays there.
+void apply_accents(int order, std::span<const Accent> accents, xm::Pattern& pattern, Carry& carry);
 
 }  // namespace compose

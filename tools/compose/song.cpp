@@ -1,6 +1,6 @@
 // The composition, one function per stretch of the timeline. Each writes the
-// groove of its orders (drums, bass, pads, arpeggios, melodies); the accent
-// table (accents.cpp) then marks the rows where the pictures change.
+// groove of its orders (drums, bass, pads, arpeggios, melodies); the accents
+// (accents.cpp) then mark the rows where the pictures change.
 #include "tools/compose/song.h"
 
 #include <array>
@@ -533,7 +533,7 @@ std::array<Section, order_count> sections() {
 
 }  // namespace
 
-xm::Module compose_song() {
+xm::Module compose_song(std::span<const Accent> accents) {
     xm::Module m;
     m.name = "zu-sirel";
     m.channels = channel_count;
@@ -546,7 +546,7 @@ xm::Module compose_song() {
         xm::Pattern pattern(rows_per_pattern, channel_count);
         Score score(pattern, carry);
         parts[static_cast<std::size_t>(order)](score);
-        apply_accents(order, pattern, carry);
+        apply_accents(order, accents, pattern, carry);
         m.patterns.push_back(std::move(pattern));
         m.orders.push_back(static_cast<std::uint8_t>(order));
     }

@@ -3,6 +3,8 @@
 // drop at order 3 on.
 #pragma once
 
+#include <span>
+
 #include "tools/xm/module.h"
 
 namespace compose {
@@ -12,7 +14,10 @@ inline constexpr int intro_tempo = 90;
 inline constexpr int main_tempo = 108;
 inline constexpr int tempo_change_order = 3;
 
-// Builds the whole module, instruments included. Deterministic.
-xm::Module compose_song();
+struct Accent;
+
+// Builds the whole module, instruments included, with the accents laid
+// over the sections. Deterministic.
+xm::Module compose_song(std::span<const Accent> accents);
 
 }  // namespace compose
