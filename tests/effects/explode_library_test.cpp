@@ -141,7 +141,9 @@ TEST_F(ExplodeLibrary, CityAndRoomKeepToTheirPaletteBlocks) {
     for (std::size_t index : {m_images.room, m_images.chara, m_images.chara + ex::kCharaFrames - 1}) {
         const gfx2d::Image& image = at(index);
         for (std::uint8_t v : gfx2d::decode_image(image)) {
-            if (v != image.key) ASSERT_GT(v, kCityLast) << image.name;
+            if (v != image.key) {
+                ASSERT_GT(v, kCityLast) << image.name;
+            }
         }
     }
 }
