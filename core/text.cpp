@@ -1,6 +1,8 @@
 // Case folding and lenient number parsing for console text.
 #include "core/text.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -29,8 +31,18 @@ int compare_ignore_case(std::string_view a, std::string_view b) {
 }
 
 float parse_float(std::string_view text) {
-    const std::string copy(text);  // strtof needs a terminated string
-    return std::strtof(copy.c_str(), nullptr);
+    // Decimal only: hexadecimal, "inf" and "nan" read as text without a
+    // number, like any other word.
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    const std::string_view number = text.substr(at);
+    if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) return 0.0f;
+    if (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return 0.0f;
+    float value = 0.0f;
+    std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    return negative ? -value : value;
 }
 
 int parse_int(std::string_view text) {

@@ -144,7 +144,10 @@ void disable_sound() { g_music.sound = false; }
 bool sound_enabled() { return g_music.sound; }
 
 int music_init(AudioOutput output) {
-    if ((openmpt_get_library_version() >> 24) != OPENMPT_API_VERSION_MAJOR) {
+    // Same major version, and no older minor one than we were built for (in
+    // 0.x releases the minor version is the one that changes the interface).
+    const std::uint32_t version = openmpt_get_library_version();
+    if ((version >> 24) != OPENMPT_API_VERSION_MAJOR || ((version >> 16) & 0xFF) < OPENMPT_API_VERSION_MINOR) {
         core::plain_print("An incorrect version of libopenmpt was loaded\n");
         return 0;
     }

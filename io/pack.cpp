@@ -148,6 +148,9 @@ core::Result<std::vector<std::uint8_t>> write_pack(std::vector<PackFile> files) 
         return order != 0 ? order < 0 : a.name < b.name;
     });
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].name.find_first_of("/\\") != std::string::npos) {
+            return core::Error{"pack: the name '" + files[i].name + "' holds a directory separator"};
+        }
         if (files[i].name.empty() || files[i].name.size() >= kPackNameSize) {
             return core::Error{"pack: the name '" + files[i].name + "' must have 1 to " +
                                std::to_string(kPackNameSize - 1) + " characters"};

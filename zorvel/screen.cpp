@@ -29,7 +29,7 @@ const Key* translate(int scanCode) {
 }
 
 struct Clock {
-    float lastReading = 0.0f;
+    double lastReading = 0.0;
     float total = 0.0f;
 };
 Clock g_clock;
@@ -70,14 +70,14 @@ bool KeyDown(int scanCode) {
 void ClockReset() { g_clock.lastReading = TheWindow().Time(); }
 
 float FrameDelta() {
-    const float now = TheWindow().Time();
-    const float dt = now - g_clock.lastReading;
+    const double now = TheWindow().Time();
+    const auto dt = static_cast<float>(now - g_clock.lastReading);
     g_clock.lastReading = now;
     g_clock.total += dt;
     return dt;
 }
 
-float ClockNow() { return TheWindow().Time(); }
+float ClockNow() { return static_cast<float>(TheWindow().Time()); }
 
 float ClockTotal() { return g_clock.total; }
 

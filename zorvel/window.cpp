@@ -96,8 +96,9 @@ bool Window::Open(const char* title, int width, int height, bool fullscreen, boo
     m_scale = scale < 1 ? 1 : scale;
     m_fullscreen = fullscreen;
     m_keepAspect = keepAspect;
-    m_time = 0.0f;
+    m_time = 0.0;
     m_frameDelta = 0.0f;
+    m_quit = false;
 
     const auto fail = [this](const char* what) {
         core::log_print("video: %s: %s\n", what, SDL_GetError());
@@ -187,7 +188,7 @@ bool Window::Update() {
     ClearTypedText();
     m_previousKeys = m_keyDown;
     const bool alive = Present();
-    m_time += m_frameDelta;
+    m_time += HasFixedStep() ? m_fixedStep : static_cast<double>(m_frameDelta);
     return alive;
 }
 
@@ -205,7 +206,7 @@ bool Window::Present() {
     }
 
     if (HasFixedStep()) {
-        m_frameDelta = m_fixedStep;
+        m_frameDelta = static_cast<float>(m_fixedStep);
     } else {
         const std::uint64_t counter = SDL_GetPerformanceCounter();
         m_frameDelta = static_cast<float>(static_cast<double>(counter - m_lastCounter) /
@@ -216,7 +217,7 @@ bool Window::Present() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT: m_quit = true; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 OnKey(VirtualKeyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
@@ -233,8 +234,12 @@ bool Window::Present() {
             default: break;
         }
     }
+    if (m_quit) return false;
     if (!m_renderer) return true;
 
+    // The output size can change after Open (a window manager finishing a
+    // fullscreen switch), so the placement follows it.
+    SDL_GetRendererOutputSize(m_renderer, &m_windowWidth, &m_windowHeight);
     SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), m_width * static_cast<int>(sizeof(std::uint32_t)));
     const Placement placement = PicturePlacement();
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);

@@ -52,8 +52,8 @@ public:
     // a fixed step > 0 replaces the performance counter: every Update then
     // advances time by exactly that many seconds (deterministic capture).
     void SetVsync(bool vsync) { m_vsync = vsync; }
-    void SetFixedStep(float seconds) { m_fixedStep = seconds; }
-    bool HasFixedStep() const { return m_fixedStep > 0.0f; }
+    void SetFixedStep(double seconds) { m_fixedStep = seconds; }
+    bool HasFixedStep() const { return m_fixedStep > 0.0; }
 
     // Creates the window: windowed, the client area is width·scale by
     // height·scale, centred; fullscreen covers the desktop, and with keep
@@ -64,7 +64,8 @@ public:
     void Close();
 
     // Pumps the events, measures the time since the previous update and
-    // shows the pixel buffer. Returns false once the window was closed.
+    // shows the pixel buffer. Returns false once the window was closed (or
+    // the process was asked to quit), and on every update after that.
     // Key edges are relative to the previous update.
     bool Update();
 
@@ -77,7 +78,9 @@ public:
     const char* TypedText() const { return m_typedText.data(); }
     void ClearTypedText() { m_typedText.fill(0); m_typedLength = 0; }
     float FrameDelta() const { return m_frameDelta; }
-    float Time() const { return m_time; }
+    // Seconds since Open. Kept in double: a float sum of 1/70 s steps
+    // drifts by tens of milliseconds over a run.
+    double Time() const { return m_time; }
     SDL_Window* Handle() const { return m_window; }
 
     Placement PicturePlacement() const;
@@ -114,11 +117,12 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
-    float m_time = 0.0f;
+    double m_time = 0.0;
+    bool m_quit = false;  // the window system asked to quit: every later Update says so
     std::uint64_t m_lastCounter = 0;
     std::uint64_t m_counterFrequency = 1;
     bool m_vsync = true;
-    float m_fixedStep = 0.0f;
+    double m_fixedStep = 0.0;
     bool m_videoStarted = false;
 };
 

@@ -2,6 +2,7 @@
 #include "core/spine/capture.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,9 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
             "ffmpeg -y -loglevel error -f rawvideo -pix_fmt rgb24 -s 320x200 -framerate " +
             std::to_string(kCaptureRate) + " -i - -vf scale=iw*" + std::to_string(capture->m_scale) + ":ih*" +
             std::to_string(capture->m_scale) + ":flags=neighbor -c:v ffv1 " + shell_quoted(capture->m_video_temp);
+        // An encoder that gives up must turn into a failed write and one
+        // line, not a SIGPIPE that ends the process without a word.
+        std::signal(SIGPIPE, SIG_IGN);
         capture->m_encoder = popen(command.c_str(), "w");
         if (!capture->m_encoder) return core::Error{"capture: cannot start ffmpeg"};
         auto wav = io::WavWriter::create(capture->m_audio_temp, io::kSampleRate, 2);

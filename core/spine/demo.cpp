@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/cvars.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/text.h"
 #include "core/spine/capture.h"
 #include "core/spine/loading_bar.h"
 #include "core/spine/options.h"
@@ -45,11 +47,11 @@ core::Cvar g_banner_name{"banner_name", nullptr, 0.0f, kDefaultBanner};
 // program from elsewhere, beside the executable.
 std::string find_pack() {
     std::error_code error;
-    if (fs::exists(kPackName, error)) return kPackName;
+    if (fs::is_regular_file(kPackName, error)) return kPackName;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         const fs::path beside = executable.parent_path() / kPackName;
-        if (fs::exists(beside, error)) return beside.string();
+        if (fs::is_regular_file(beside, error)) return beside.string();
     }
     return kPackName;
 }
@@ -60,7 +62,8 @@ void run_script() {
         core::log_print("cmd: couldn't find '%s'\n", kScriptName);
         return;
     }
-    core::commands().queue_text(*script);
+    // The script is text: anything after a NUL byte is not part of it.
+    core::commands().queue_text(std::string_view(*script).substr(0, script->find('\0')));
     core::commands().run_buffer();
 }
 
@@ -69,6 +72,13 @@ void read_banner() {
     const std::string& name = g_banner_name.text;
     if (!io::pack().exists(name)) return;
     (void)io::pack().load(name);
+}
+
+core::Effect* find_effect(std::string_view name) {
+    for (core::Effect* effect : effects::all()) {
+        if (core::equals_ignore_case(effect->name, name)) return effect;
+    }
+    return nullptr;
 }
 
 std::string effect_names() {
@@ -131,6 +141,24 @@ void frame_loop(const Options& options, Capture* capture) {
     }
 }
 
+// Connects a capture to every picture and every sync event for as long as
+// it lives.
+class CaptureConnection {
+public:
+    explicit CaptureConnection(Capture& capture) {
+        gfx2d::set_frame_observer([&capture](auto picture, auto palette) { capture.on_picture(picture, palette); });
+        sequencer().on_event = [&capture](const core::Effect& effect, const core::SyncEvent& event) {
+            capture.on_event(effect, event);
+        };
+    }
+    ~CaptureConnection() {
+        gfx2d::set_frame_observer({});
+        sequencer().on_event = nullptr;
+    }
+    CaptureConnection(const CaptureConnection&) = delete;
+    CaptureConnection& operator=(const CaptureConnection&) = delete;
+};
+
 int fail(Subsystems& up, const char* message) {
     if (message) core::plain_print("%s", message);
     up.shut_down();
@@ -151,6 +179,12 @@ int run(int argc, const char* const* argv) {
         return kExitFailure;
     }
     const Options& options = parsed.options;
+    core::Effect* scene = options.scene ? find_effect(*options.scene) : nullptr;
+    if (options.scene && !scene) {
+        core::plain_print("-scene: no effect is called '%s'; the effects are %s\n", options.scene->c_str(),
+                          effect_names().c_str());
+        return kExitFailure;
+    }
     Subsystems up;
 
     gfx2d::init_floating_point();
@@ -169,6 +203,7 @@ int run(int argc, const char* const* argv) {
 
     // A capture runs on a virtual clock and renders the sound itself.
     std::unique_ptr<Capture> capture;
+    std::optional<CaptureConnection> connection;  // goes before the capture it points at
     if (options.capture) {
         auto opened = Capture::open(*options.capture, options.scale, options.frames);
         if (!opened) {
@@ -176,12 +211,9 @@ int run(int argc, const char* const* argv) {
             return fail(up, nullptr);
         }
         capture = std::move(opened).value();
-        Zorvel::TheWindow().SetFixedStep(1.0f / kCaptureRate);
+        Zorvel::TheWindow().SetFixedStep(1.0 / kCaptureRate);
         Zorvel::TheWindow().SetVsync(false);
-        gfx2d::set_frame_observer([&capture](auto picture, auto palette) { capture->on_picture(picture, palette); });
-        sequencer().on_event = [&capture](const core::Effect& effect, const core::SyncEvent& event) {
-            capture->on_event(effect, event);
-        };
+        connection.emplace(*capture);
     }
 
     if (!options.sound) io::disable_sound();
@@ -196,15 +228,6 @@ int run(int argc, const char* const* argv) {
     Sequencer& timeline = sequencer();
     timeline.create_registry(effects::all());
     up.effects = true;
-    core::Effect* scene = nullptr;
-    if (options.scene) {
-        scene = timeline.find(*options.scene);
-        if (!scene || (scene->flags & core::kEffectEndMarker)) {
-            core::plain_print("-scene: no effect is called '%s'; the effects are %s\n", options.scene->c_str(),
-                              effect_names().c_str());
-            return fail(up, nullptr);
-        }
-    }
 
     LoadingBar& bar = loading_bar();
     bar.begin(2 * timeline.count() + kModuleChunks + kStartupSteps);
@@ -249,7 +272,7 @@ int run(int argc, const char* const* argv) {
     gfx2d::present(0.0f);
     up.shut_down();
     if (capture) {
-        gfx2d::set_frame_observer({});
+        connection.reset();
         if (const core::Status finished = capture->finish(); !finished) {
             core::plain_print("%s\n", finished.error().c_str());
             return kExitFailure;

@@ -2,9 +2,9 @@
 #include "core/spine/sequencer.h"
 
 #include "core/commands.h"
-#include "core/convert.h"
 #include "core/log.h"
 #include "core/spine/loading_bar.h"
+#include "gfx2d/video.h"
 #include "core/text.h"
 
 namespace spine {
@@ -111,7 +111,7 @@ void Sequencer::start_demo() {
         // it; a 3D frame among them has left conversion at nearest.
         for (const core::Effect* effect : entries()) {
             if (effect->draws_3d && effect->start_position < m_current->start_position) {
-                core::set_conversion_mode(core::ConversionMode::Nearest);
+                gfx2d::load_nearest_word();
                 break;
             }
         }

@@ -38,7 +38,11 @@ TEST_F(CvarsTest, ValueIsTheTextsLeadingNumber) {
         const char* text;
         float value;
     };
-    const Case cases[] = {{"1.5f", 1.5f}, {"93", 93.0f}, {"abc", 0.0f}, {"-0.25x", -0.25f}, {"data/x.zil", 0.0f}};
+    const Case cases[] = {
+        {"1.5f", 1.5f}, {"93", 93.0f},  {"abc", 0.0f}, {"-0.25x", -0.25f}, {"data/x.zil", 0.0f},
+        {".5", 0.5f},   {"+2", 2.0f},   {" 3", 3.0f},  {"1e2", 100.0f},    {"0x10", 0.0f},  // decimal only
+        {"inf", 0.0f},  {"nan", 0.0f},  {"", 0.0f},
+    };
     for (const Case& c : cases) {
         core::set_value(speed, c.text);
         EXPECT_FLOAT_EQ(speed.value, c.value) << c.text;

@@ -1,6 +1,8 @@
 // The pack: writer and reader round trip, lookup, reads, damaged files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,10 @@ std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), t
 class PackTest : public ::testing::Test {
 protected:
     std::string write(const std::vector<std::uint8_t>& data) {
-        const std::string path = (fs::temp_directory_path() / ("pack_test_" + std::to_string(counter++) + ".dat")).string();
+        // Unique per process: ctest runs the cases side by side.
+        const std::string path = (fs::temp_directory_path() / ("pack_test_" + std::to_string(getpid()) + "_" +
+                                                               std::to_string(counter++) + ".dat"))
+                                     .string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                     static_cast<std::streamsize>(data.size()));
         paths.push_back(path);
@@ -81,6 +86,7 @@ TEST_F(PackTest, WriterSortsAndRefusesBadNames) {
     EXPECT_EQ(a.value(), b.value());
 
     EXPECT_FALSE(io::write_pack({{std::string(64, 'x'), {}}}).ok());
+    EXPECT_FALSE(io::write_pack({{"data/demo.cfg", {}}}).ok());  // could never be found
     const auto twins = io::write_pack({{"Demo.cfg", {}}, {"demo.CFG", {}}});
     ASSERT_FALSE(twins.ok());
     EXPECT_NE(twins.error().find("same"), std::string::npos);

@@ -12,7 +12,7 @@ protected:
     static void SetUpTestSuite() {
         // A virtual clock: the pauses are skipped and the animation is
         // made of exactly timed presentations.
-        Zorvel::TheWindow().SetFixedStep(1.0f / 70.0f);
+        Zorvel::TheWindow().SetFixedStep(1.0 / 70.0);
         Zorvel::TheWindow().SetVsync(false);
         ASSERT_EQ(gfx2d::init_video(1, false, 1), 1);
     }

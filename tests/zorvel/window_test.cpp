@@ -76,13 +76,23 @@ TEST_F(WindowTest, TypedTextKeepsSixteenPrintableCharacters) {
     EXPECT_STREQ(window.TypedText(), "");
 }
 
-TEST_F(WindowTest, FixedStepClockAdvancesOnlyInUpdate) {
-    window.SetFixedStep(1.0f / 70.0f);
-    EXPECT_FLOAT_EQ(window.Time(), 0.0f);
+TEST_F(WindowTest, FixedStepClockAdvancesOnlyInUpdateAndDoesNotDrift) {
+    window.SetFixedStep(1.0 / 70.0);
+    EXPECT_EQ(window.Time(), 0.0);
     window.Update();
     window.Update();
-    EXPECT_FLOAT_EQ(window.Time(), 2.0f / 70.0f);
+    EXPECT_DOUBLE_EQ(window.Time(), 2.0 / 70.0);
     EXPECT_FLOAT_EQ(window.FrameDelta(), 1.0f / 70.0f);
+    for (int i = 2; i < 70 * 240; ++i) window.Update();  // four minutes of capture
+    EXPECT_NEAR(window.Time(), 240.0, 1e-6);
+}
+
+TEST_F(WindowTest, QuitRequestHoldsForEveryLaterUpdate) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(window.Update());
+    EXPECT_FALSE(window.Update());  // a request seen during loading is not lost
 }
 
 TEST(ScanCodes, OnlyTheDemosKeysTranslate) {
