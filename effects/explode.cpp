@@ -73,7 +73,11 @@ bool advance(Animation& a, float dt, float period) {
     if (passes(a.hex_timer, dt, period) && ++a.hex_frame == kHexFrames) a.hex_frame = 0;
     if (passes(a.light_timer, dt, float(kLightPeriods) * period)) a.light = !a.light;
     if (passes(a.error_timer, dt, float(kErrorPeriods) * period)) a.error = !a.error;
-    if (!a.exploding || !passes(a.explosion_timer, dt, period)) return false;
+    // Every timer gets dt; the blast's is only tested while exploding, so
+    // after the calm wait the first blast frame shows on the very next frame
+    // after the event: on the beat.
+    a.explosion_timer += dt;
+    if (!a.exploding || !passes(a.explosion_timer, 0.0f, period)) return false;
     ++a.explosion_frame;
     // Both hold their last frames once the blast has played.
     if (++a.chara_frame == kCharaFrames) a.chara_frame = kCharaFrames - 1;
@@ -130,7 +134,7 @@ bool load() {
     // The coder's transparent colour is his first frame's top-left pixel.
     auto key = gfx2d::image_pixel(library.value().at(images.value().chara), 0, 0);
     if (!key.ok()) {
-        core::log_print("explode: %s: room-chara-17: %s\n", library->file_name().c_str(), key.error().c_str());
+        core::log_print("explode: %s: %s\n", library->file_name().c_str(), key.error().c_str());
         return false;
     }
     s.library = std::move(library).value();

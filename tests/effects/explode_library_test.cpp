@@ -85,7 +85,7 @@ TEST_F(ExplodeLibrary, FramesShareTheirBasesSizeAndKey) {
     // The scene keys the coder with his first frame's top-left pixel.
     const gfx2d::Image& chara = at(m_images.chara);
     EXPECT_EQ(pixel(chara, 0, 0), chara.key);
-    EXPECT_FALSE(chara.run_length()) << "the coder's base is read by offset";
+    EXPECT_TRUE(chara.run_length()) << "the scene only blits the coder";
 }
 
 TEST_F(ExplodeLibrary, GlassShowsOnlyTheExplosion) {

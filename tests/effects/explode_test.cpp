@@ -173,6 +173,19 @@ TEST(ExplodeClocks, BlastStepsBothAnimationsFadesOnceAndHolds) {
     }
 }
 
+TEST(ExplodeClocks, BlastStartsOnTheFrameAfterItsEvent) {
+    ex::Animation a;
+    const float dt = 1.0f / 70.0f, period = 0.125f;
+    for (int frame = 0; frame < 154; ++frame) ex::advance(a, dt, period);  // the calm wait
+    EXPECT_EQ(a.explosion_frame, 0);
+    a.exploding = true;  // the event fires after this frame's update
+    ex::advance(a, dt, period);
+    EXPECT_EQ(a.explosion_frame, 1);  // the flash, one frame later
+    EXPECT_EQ(a.chara_frame, 1);
+    ex::advance(a, dt, period);
+    EXPECT_EQ(a.explosion_frame, 1);  // then every period again
+}
+
 // The descriptor's load: a library the pack lacks, or one short of frames,
 // makes init fail with one line naming the file (and the image); a whole
 // one loads.

@@ -9,8 +9,8 @@
 //   room-sirel-spin-01 .. -12       the tape reel turning         run-length
 //   room-city-64c                   the city (loaded, not drawn)  run-length
 //   room-explo-00 .. -07            the view through the window   run-length
-//   room-chara-17 .. -23            the coder: idle, then the     plain base (the scene reads
-//                                   start, the turn, the shield   its top-left pixel), run-length
+//   room-chara-17 .. -23            the coder: idle, then the     run-length (his key, the
+//                                   start, the turn, the shield   top-left pixel, is decoded)
 // The palette is the room palette (tools/room/palette.h): the scene fades it
 // in from black and, four blast frames in, to white.
 #include <cstdio>
@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
     for (int f = 0; f < kReactionFrames; ++f) {
         const Canvas coder = room::draw_coder(poses[static_cast<std::size_t>(f)]);
         check_monitor_clear(coder, f);
-        // The base is plain: the scene takes its key from the first pixel.
-        const ImageStorage storage = f == 0 ? ImageStorage::Plain : ImageStorage::RunLength;
-        artkit::take(library.add(numbered("room-chara", kCharaFirstNumber + f), coder, room::kKey, storage));
+        // The scene only blits the coder; it takes his key from the base's
+        // top-left pixel through the decoding pixel reader.
+        artkit::take(
+            library.add(numbered("room-chara", kCharaFirstNumber + f), coder, room::kKey, ImageStorage::RunLength));
     }
 
     artkit::take(library.write(paths.pack("explode.zil")));
