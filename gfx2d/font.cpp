@@ -71,19 +71,20 @@ core::Result<FontMap> read_map(const AssetFile& file, std::size_t index, std::si
     return map;
 }
 
-// Every glyph a map uses must lie inside the sheet, so drawing never reads
-// outside the sheet's pixels.
+// Every glyph a map uses must be at least a pixel and lie inside the sheet,
+// so drawing never reads outside the sheet's pixels.
 core::Status check_glyphs(const AssetFile& file, const std::vector<FontMap>& maps, const Image& sheet) {
     for (std::size_t m = 0; m < maps.size(); ++m) {
         for (std::size_t code = 0; code < kFontCodes; ++code) {
             const std::uint8_t number = maps[m].glyph_of[code];
             if (number == kNoGlyph) continue;
             const Glyph& glyph = maps[m].glyphs[number];
-            if (std::size_t{glyph.x} + glyph.width <= sheet.width && glyph.height <= sheet.height) continue;
+            const bool empty = glyph.width == 0 || glyph.height == 0;
+            if (!empty && std::size_t{glyph.x} + glyph.width <= sheet.width && glyph.height <= sheet.height) continue;
             return file.fail("map " + std::to_string(m) + ", " + describe_code(code) + ": glyph " +
                              std::to_string(number) + " (x " + std::to_string(glyph.x) + ", " +
                              std::to_string(glyph.width) + " x " + std::to_string(glyph.height) +
-                             ") lies outside the " + std::to_string(sheet.width) + " x " +
+                             (empty ? ") is empty in" : ") lies outside") + " the " + std::to_string(sheet.width) + " x " +
                              std::to_string(sheet.height) + " sheet \"" + std::string(sheet.name) + "\"");
         }
     }

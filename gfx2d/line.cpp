@@ -6,7 +6,9 @@
 #include "gfx2d/line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace gfx2d {
 
@@ -85,10 +87,59 @@ void draw_colour_line(int x0, int y0, int colour0, int x1, int y1, int colour1, 
     }
 }
 
+namespace {
+
+// Lines longer than this are cut to the screen's neighbourhood first.
+constexpr Wide kLongLine = 4096;
+constexpr int kLongLineMargin = 2;
+
+// Liang-Barsky: the part of the segment inside the screen widened by
+// kLongLineMargin on every side, rounded to whole pixels; none when the
+// segment misses it.
+struct Segment {
+    int x0, y0, x1, y1;
+};
+std::optional<Segment> clip_to_box(int x0, int y0, int x1, int y1) {
+    const double dx = double(x1) - x0;
+    const double dy = double(y1) - y0;
+    double enter = 0.0;
+    double leave = 1.0;
+    const auto edge = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+        return enter <= leave;
+    };
+    const double low = -kLongLineMargin;
+    const double right = kScreenWidth - 1 + kLongLineMargin;
+    const double bottom = kScreenHeight - 1 + kLongLineMargin;
+    if (!edge(-dx, x0 - low) || !edge(dx, right - x0) || !edge(-dy, y0 - low) || !edge(dy, bottom - y0)) {
+        return std::nullopt;
+    }
+    return Segment{static_cast<int>(std::lround(x0 + enter * dx)), static_cast<int>(std::lround(y0 + enter * dy)),
+                   static_cast<int>(std::lround(x0 + leave * dx)), static_cast<int>(std::lround(y0 + leave * dy))};
+}
+
+}  // namespace
+
 void draw_line(int x0, int y0, int x1, int y1, std::uint8_t colour, Screen screen) {
     // Both ends beyond the same edge: nothing of the line can show.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= kScreenWidth && x1 >= kScreenWidth) ||
         (y0 >= kScreenHeight && y1 >= kScreenHeight)) {
+        return;
+    }
+    // A line far longer than the screen (an end projected from right at
+    // the eye) would walk millions of steps off the screen before its first
+    // visible pixel. Cut it to a box around the screen first; what shows
+    // then lies within a pixel of the uncut line.
+    if (std::max(std::abs(Wide{x1} - x0), std::abs(Wide{y1} - y0)) > kLongLine) {
+        const auto cut = clip_to_box(x0, y0, x1, y1);
+        if (!cut) return;
+        draw_line(cut->x0, cut->y0, cut->x1, cut->y1, colour, screen);
         return;
     }
     Wide x = x0;

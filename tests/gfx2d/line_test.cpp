@@ -214,4 +214,20 @@ TEST(Line, KeepsTheOnScreenPartOfLinesThatReachFarOff) {
     }
 }
 
+TEST(Line, AnEndFarOffTheScreenCostsNoLongWalk) {
+    // An end projected from right at the eye: billions of steps long. Its
+    // visible part is drawn from a cut segment, within a pixel of the line.
+    GuardedScreen screen(kBackground);
+    gfx2d::draw_line(-2000000000, 5, 5, 5, 1, screen.screen());
+    EXPECT_TRUE(screen.guards_intact());
+    std::vector<std::pair<int, int>> expected;
+    for (int x = 0; x <= 5; ++x) expected.push_back({x, 5});
+    EXPECT_EQ(drawn(screen), solid(expected, 1));
+
+    GuardedScreen steep(kBackground);
+    gfx2d::draw_line(160, 100, 160, 2147483647, 1, steep.screen());
+    EXPECT_TRUE(steep.guards_intact());
+    EXPECT_EQ(drawn(steep).size(), 100u);  // rows 100 to 199
+}
+
 }  // namespace
