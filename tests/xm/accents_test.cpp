@@ -217,26 +217,6 @@ constexpr EventId falls[] = {
 };
 constexpr double fall_ratio = 0.5;
 
-// Accents that do not lift the energy yet: soft blips on a row right after
-// another accent, or under the full groove, and Land's fade out, where the
-// music releases into its bed over a few rows. They are heard, but the
-// groove or the previous blip's tail is as loud in the window before. Each
-// one taken off this list needs a brighter or louder sound in the composer.
-constexpr EventId masked[] = {
-    {"Credits", 10},   // 1:18 names out
-    {"Credits", 14},   // 1:38
-    {"Credits", 18},   // 1:58
-    {"Computer", 23},  // 3:13 ping after a ping
-    {"Computer", 36},  // 3:29
-    {"Computer", 40},  // 3:36 under the groove after the boxes leave
-    {"Computer", 41},  // 3:37
-    {"Computer", 43},  // 3:39
-    {"Computer", 45},  // 3:41
-    {"Computer", 55},  // 3:53
-    {"Land", 0},       // 13:44 the fade out
-    {"Twister", 0},    // 14:51 the first greeting, under the blast's tail
-};
-
 // Checks one event row: an onset, or a fall where the picture cuts to black.
 void expect_event_accent(std::string_view scene, int index, const Position& p, const std::string& what);
 
@@ -258,7 +238,6 @@ void expect_onset(const Position& p, const std::string& what) {
 }
 
 void expect_event_accent(std::string_view scene, int index, const Position& p, const std::string& what) {
-    if (listed(masked, scene, index)) return;
     if (listed(falls, scene, index)) {
         const Onset o = onset_at(p);
         EXPECT_LT(o.after, fall_ratio * o.before) << what << " at " << where(p) << " should fall silent";

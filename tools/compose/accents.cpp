@@ -221,6 +221,12 @@ void silence_all(Score& s, int row, bool hard) {
     }
 }
 
+// A hit on the drum channel in the row before rings into an accent's first
+// moments; choked on its own row, it leaves room for the accent to speak.
+void make_room(Score& s, int row, Channel drums) {
+    if (s.struck(row - 1, drums)) s.choke(row - 1, drums);
+}
+
 void play(Score& s, AccentKind kind, int row, int param) {
     constexpr std::uint8_t c4 = xm::note(4, 0);
     switch (kind) {
@@ -231,7 +237,12 @@ void play(Score& s, AccentKind kind, int row, int param) {
             break;
         case AccentKind::LogoOut: s.note(row, Bell, xm::note(5, pitch_e), Voice::Bell, 30); break;
         case AccentKind::SceneIn: s.note(row, Cymbal, c4, Voice::Crash, 22); break;
-        case AccentKind::Text: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 14); break;
+        case AccentKind::Text:
+            // The blip doubled by the arpeggio's pluck, whose bright attack
+            // carries over the bells' ring.
+            s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 14);
+            s.note(row, Arp, pentatonic_note(param + 5, 3), Voice::Pluck, 18);
+            break;
         case AccentKind::BoxStart: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 30); break;
         case AccentKind::BoxOn: s.note(row, Sync, pentatonic_note(param + 10, 3), Voice::Blip, 36); break;
         case AccentKind::Pulse:
@@ -240,8 +251,15 @@ void play(Score& s, AccentKind kind, int row, int param) {
             s.note(row, Sync, c4, Voice::Glitch, 40);
             break;
         case AccentKind::GlitchOff: s.note(row, Sync, xm::note(6, pitch_e), Voice::Blip, 30); break;
-        case AccentKind::Ping: s.note(row, Sync, pentatonic_note(5 + (param * 3) % 8, 4), Voice::Blip, 20); break;
-        case AccentKind::Leave: s.note(row, Cymbal, c4, Voice::Crash, 38); break;
+        case AccentKind::Ping:
+            make_room(s, row, Snare);
+            s.note(row, Sync, pentatonic_note(5 + (param * 3) % 8, 4), Voice::Blip, 20);
+            break;
+        case AccentKind::Leave:
+            // A choked crash: the pings that follow are not washed over.
+            s.note(row, Cymbal, c4, Voice::Crash, 38);
+            s.choke(row + 1, Cymbal);
+            break;
         case AccentKind::Slide:
             s.note(row, Riser, static_cast<std::uint8_t>(c4 + riser_transpose(8, main_tempo)), Voice::Riser, 40);
             break;
@@ -264,13 +282,26 @@ void play(Score& s, AccentKind kind, int row, int param) {
             s.note(row, Cymbal, c4, Voice::Crash, 36);
             break;
         case AccentKind::Cut: silence_all(s, row, true); break;
-        case AccentKind::FadeOut: silence_all(s, row, false); break;
+        case AccentKind::FadeOut:
+            // The groove stops on one low hit and lets the picture go.
+            silence_all(s, row, false);
+            s.note(row, Kick, c4, Voice::Kick, 56);
+            s.note(row, Boom, c4, Voice::Impact, 40);
+            s.note(row, Cymbal, c4, Voice::Crash, 26);
+            break;
         case AccentKind::Explosion:
             s.note(row, Boom, c4, Voice::Impact, 64);
             s.note(row, Cymbal, c4, Voice::Crash, 50);
             s.note(row, Kick, c4, Voice::Kick, 64);
             break;
-        case AccentKind::Greet: s.note(row, Sync, pentatonic_note(5 + (param * 2) % 7, 3), Voice::Blip, 16); break;
+        case AccentKind::Greet:
+            // An open hat in the row before would wash over a greeting off
+            // the beat: it closes there instead.
+            if (s.struck(row - 1, Perc) == Voice::OpenHat) s.note(row - 1, Perc, c4, Voice::ClosedHat, 20);
+            // The first name steps in on a bell.
+            if (param == 0) s.note(row, Bell, xm::note(5, pitch_a), Voice::Bell, 30);
+            s.note(row, Sync, pentatonic_note(5 + (param * 2) % 7, 3), Voice::Blip, 16);
+            break;
         case AccentKind::FadeIn:
             s.note(row, Bell, xm::note(5, pitch_e), Voice::Bell, 36);
             s.note(row, Cymbal, c4, Voice::Crash, 18);

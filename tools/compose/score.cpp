@@ -135,6 +135,11 @@ xm::Cell* Score::cell(int row, Channel ch) {
     return &m_pattern.at(row, ch);
 }
 
+const xm::Cell* Score::cell(int row, Channel ch) const {
+    if (row < 0 || row >= m_pattern.rows()) return nullptr;
+    return &m_pattern.at(row, ch);
+}
+
 void Score::note(int row, Channel ch, std::uint8_t n, xm::Voice voice, int volume) {
     xm::Cell* c = cell(row, ch);
     if (c == nullptr) return;
@@ -169,6 +174,20 @@ void Score::set_volume(int row, Channel ch, int volume) {
     xm::Cell* c = cell(row, ch);
     if (c == nullptr) return;
     c->volume = xm::volume(std::clamp(volume, 0, max_volume));
+}
+
+void Score::choke(int row, Channel ch) {
+    // Down by 15 of 64 on every tick after the first: gone by the fifth.
+    constexpr std::uint8_t fastest_slide_down = 0x0F;
+    effect(row, ch, xm::Effect::VolumeSlide, fastest_slide_down);
+}
+
+std::optional<xm::Voice> Score::struck(int row, Channel ch) const {
+    const xm::Cell* c = cell(row, ch);
+    if (c == nullptr || c->note == xm::no_note || c->note == xm::note_off || c->instrument == 0) return std::nullopt;
+    const std::size_t index = c->instrument - 1u;
+    if (index >= xm::all_voices.size()) return std::nullopt;
+    return xm::all_voices[index];
 }
 
 void Score::melody(int start, int step, Channel ch, xm::Voice voice, int volume, std::string_view text,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,12 @@ public:
     void release(int row, Channel ch);
     void effect(int row, Channel ch, xm::Effect effect, std::uint8_t param);
     void set_volume(int row, Channel ch, int volume);
+    // Fades whatever rings on the channel to silence within a few ticks of
+    // row: a choke, so what follows speaks. It takes the effect column, so
+    // it is for the centred channels, whose notes carry no panning there.
+    void choke(int row, Channel ch);
+    // The voice a note on the row starts, or nullopt where none starts.
+    std::optional<xm::Voice> struck(int row, Channel ch) const;
     // Writes a parsed melody from row start, steps rows apart, transposed,
     // and its echo on the Echo channel: a dotted eighth later, softer.
     // Echo notes that would fall past the pattern's end are dropped.
@@ -102,6 +109,7 @@ public:
 
 private:
     xm::Cell* cell(int row, Channel ch);
+    const xm::Cell* cell(int row, Channel ch) const;
     xm::Pattern& m_pattern;
     Carry& m_carry;
 };
