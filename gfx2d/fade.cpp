@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -115,7 +116,10 @@ void set_black() {
 }
 
 void blend_now(PaletteArray a, PaletteArray b, float weight) {
-    write_entries(0, [&](std::size_t at) { return blend<FadeKind::Cross>(weight, a[at], b[at]); });
+    // A weight on the 2^-24 grid that fade progress lives on keeps the
+    // arithmetic exact: a palette blended with itself stays itself.
+    const double w = std::ldexp(std::nearbyint(std::ldexp(static_cast<double>(weight), 24)), -24);
+    write_entries(0, [&](std::size_t at) { return blend<FadeKind::Cross>(w, a[at], b[at]); });
 }
 
 }  // namespace gfx2d

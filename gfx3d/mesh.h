@@ -97,8 +97,10 @@ struct Mesh {
 void create_mesh_arrays(Mesh& mesh, std::uint16_t vertex_count, std::uint16_t triangle_count,
                         std::uint16_t edge_index_count);
 
-// Releases every array of the mesh. A later create_mesh_arrays on the same
-// mesh allocates afresh.
+// Releases every array of the mesh, the triangles and visibility bits
+// included, so its counts read 0 afterwards and nothing can be read through
+// a freed array by mistake. A later create_mesh_arrays on the same mesh
+// allocates afresh.
 void free_mesh(Mesh& mesh);
 
 // ceil(vertex_count / 32) words of visibility bits, all clear.

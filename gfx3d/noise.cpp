@@ -136,7 +136,8 @@ float simplex(const Point<N>& p) {
     for (float c : p) sum += c;
     const float s = sum * L.skew;
     std::array<int, N> cell{};
-    int cell_sum = 0;
+    // Wide: cells of huge (or out-of-range) coordinates must not overflow.
+    std::int64_t cell_sum = 0;
     for (std::size_t a = 0; a < N; ++a) {
         cell[a] = floor_to_int(p[a] + s);
         cell_sum += cell[a];

@@ -2,8 +2,10 @@
 // formulated by Gustavson) with the demo's own falloff radii and output
 // scales. Pure functions: no state, safe from any thread.
 //
-// Each function is 0 at the origin and repeats every 256 lattice cells along
-// each axis. noise1 is also 0 at every integer. Results are not clamped.
+// Each function is 0 at the origin. noise1 repeats every 256 units and is 0
+// at every integer; noise2 to noise4 repeat every 256 cells of their skewed
+// lattice, which is not a period along the x, y, z, w axes. Any float is a
+// valid input. Results are not clamped.
 #pragma once
 
 namespace gfx3d {

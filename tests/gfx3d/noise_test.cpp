@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -232,6 +233,16 @@ void expect_skewed_period() {
             ASSERT_NEAR(program(shifted), program(p), 2e-3)
                 << "dimension " << N << " axis " << axis << " at " << p[0] << ", ...";
         }
+    }
+}
+
+TEST(Noise, AcceptsAnyFloat) {
+    // Cells of huge or non-finite coordinates stay in range (no overflow).
+    const float inputs[] = {3e9f, -3e9f, 1e30f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float v : inputs) {
+        const float results[] = {noise1(v), noise2(v, v), noise3(v, v, v), noise4(v, v, v, v)};
+        for (float r : results) EXPECT_FALSE(std::isinf(r)) << v;
     }
 }
 
