@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "io/pack.h"
@@ -55,18 +56,22 @@ protected:
         std::ofstream(directory / "zu-sirel.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
-    // The built pack's files with the script replaced.
-    std::vector<std::uint8_t> pack_with_script(const std::string& script) {
+    // The built pack's files, one of them changed.
+    std::vector<std::uint8_t> pack_with(const std::string& name,
+                                        const std::function<void(std::vector<std::uint8_t>&)>& change) {
         std::vector<io::PackFile> files;
         for (const auto& item : fs::directory_iterator(fs::path(ZU_BINARY_DIR) / "pack")) {
             std::ifstream in(item.path(), std::ios::binary);
             files.push_back({item.path().filename().string(),
                              {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
-            if (files.back().name == "demo.cfg") files.back().data.assign(script.begin(), script.end());
+            if (files.back().name == name) change(files.back().data);
         }
         auto packed = io::write_pack(std::move(files));
         EXPECT_TRUE(packed.ok());
         return packed.ok() ? packed.value() : std::vector<std::uint8_t>{};
+    }
+    std::vector<std::uint8_t> pack_with_script(const std::string& script) {
+        return pack_with("demo.cfg", [&](auto& data) { data.assign(script.begin(), script.end()); });
     }
     std::vector<std::uint8_t> built_pack() {
         std::ifstream in(kBuiltPack, std::ios::binary);
@@ -121,6 +126,15 @@ TEST_F(EndToEnd, ScriptReportsUnknownCommandsAndCvars) {
     const Outcome result = run("-nosound -frames 2");
     EXPECT_NE(result.output.find("cmd: unknown command 'no_such_command'\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("cvar: unknown cvar 'no_such_cvar'\n"), std::string::npos) << result.output;
+}
+
+TEST_F(EndToEnd, DamagedSceneDataStopsStartUpInOneLine) {
+    write_pack(pack_with("explode.zil", [](auto& data) { data.resize(data.size() / 2); }));
+    const Outcome result = run("-nosound -frames 5");
+    EXPECT_EQ(result.exit_code, 1) << result.output;
+    EXPECT_NE(result.output.find("explode: data/explode.zil: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Failed to initialise effect system\n"), std::string::npos) << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
 }
 
 TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
