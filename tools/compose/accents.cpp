@@ -241,7 +241,7 @@ void play(Score& s, AccentKind kind, int row, int param) {
             // The blip doubled by the arpeggio's pluck, whose bright attack
             // carries over the bells' ring.
             s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 14);
-            s.note(row, Arp, pentatonic_note(param + 5, 3), Voice::Pluck, 18);
+            s.note(row, Arp, pentatonic_note(param + 5, 3), Voice::Pluck, 22);
             break;
         case AccentKind::BoxStart: s.note(row, Sync, pentatonic_note(param + 5, 3), Voice::Blip, 30); break;
         case AccentKind::BoxOn: s.note(row, Sync, pentatonic_note(param + 10, 3), Voice::Blip, 36); break;
