@@ -124,7 +124,7 @@ core::Result<ImageLibrary> ImageLibrary::load(std::span<const std::uint8_t> byte
     const AssetFile& file = library.m_file;
     const std::size_t payload = file.payload_start();
 
-    auto header = file.range(payload, kPaletteField + kPaletteArrayBytes);
+    auto header = file.range(payload, kPaletteField + kPaletteBytes);
     if (!header) return file.fail("too short for an image library header");
     const std::size_t count = read_u16le(header.value(), kCountField);
     library.m_palette_offset = payload + kPaletteField;
@@ -204,7 +204,7 @@ std::vector<std::uint8_t> encode_run_length(std::span<const std::uint8_t> pixels
 }
 
 core::Result<std::vector<std::uint8_t>> write_image_library(std::span<const ImageSource> images,
-                                                            std::span<const std::uint8_t, kPaletteArrayBytes> palette) {
+                                                            std::span<const std::uint8_t, kPaletteBytes> palette) {
     if (images.size() > std::numeric_limits<std::uint16_t>::max()) {
         return core::Error{"image library: " + std::to_string(images.size()) + " images do not fit the 16-bit count"};
     }

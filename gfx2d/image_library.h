@@ -18,7 +18,7 @@
 
 #include "core/result.h"          // core::Result, core::Status
 #include "gfx2d/asset.h"          // AssetFile: the loaded container
-#include "gfx2d/palette_file.h"   // PaletteData, kPaletteArrayBytes
+#include "gfx2d/palette_file.h"   // PaletteData, kPaletteBytes
 
 namespace gfx2d {
 
@@ -66,8 +66,8 @@ public:
     const Image& at(std::size_t index) const { return m_images[index]; }
 
     // The library palette: the 768 bytes at payload offset 10.
-    std::span<const std::uint8_t, kPaletteArrayBytes> palette() const {
-        return m_file.bytes().subspan(m_palette_offset).first<kPaletteArrayBytes>();
+    std::span<const std::uint8_t, kPaletteBytes> palette() const {
+        return m_file.bytes().subspan(m_palette_offset).first<kPaletteBytes>();
     }
 
 private:
@@ -111,6 +111,6 @@ std::vector<std::uint8_t> encode_run_length(std::span<const std::uint8_t> pixels
 // holding a NUL, more images than the 16-bit count, or a palette component
 // above 63.
 core::Result<std::vector<std::uint8_t>> write_image_library(std::span<const ImageSource> images,
-                                                            std::span<const std::uint8_t, kPaletteArrayBytes> palette);
+                                                            std::span<const std::uint8_t, kPaletteBytes> palette);
 
 }  // namespace gfx2d

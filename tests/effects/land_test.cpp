@@ -254,7 +254,7 @@ core::Result<land::Images> check(const std::vector<Fixture>& fixtures) {
         pixels.back()[0] = 3;  // the strip's key, when this is the strip
         sources.push_back({f.name, f.width, f.height, 0, f.storage, pixels.back()});
     }
-    std::array<std::uint8_t, gfx2d::kPaletteArrayBytes> palette{};
+    std::array<std::uint8_t, gfx2d::kPaletteBytes> palette{};
     auto bytes = gfx2d::write_image_library(sources, palette);
     if (!bytes.ok()) return core::Error{"fixture: " + bytes.error()};
     static std::vector<std::uint8_t> kept;  // the library's views point into it

@@ -13,7 +13,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ramp_palette() {
-    Bytes bytes(gfx2d::kPaletteArrayBytes);
+    Bytes bytes(gfx2d::kPaletteBytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 7) % 64);
     return bytes;
 }

@@ -136,7 +136,7 @@ gfx2d::PaletteData PaletteBuilder::palette() const {
     return data;
 }
 
-std::vector<Rgb> palette_colours(std::span<const std::uint8_t, gfx2d::kPaletteArrayBytes> palette) {
+std::vector<Rgb> palette_colours(std::span<const std::uint8_t, gfx2d::kPaletteBytes> palette) {
     std::vector<Rgb> colours(kPaletteSize);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = {float(palette[3 * i]), float(palette[3 * i + 1]), float(palette[3 * i + 2])};

@@ -98,6 +98,6 @@ private:
 };
 
 // The palette data as colours, for quantising and previews.
-std::vector<Rgb> palette_colours(std::span<const std::uint8_t, gfx2d::kPaletteArrayBytes> palette);
+std::vector<Rgb> palette_colours(std::span<const std::uint8_t, gfx2d::kPaletteBytes> palette);
 
 }  // namespace artkit

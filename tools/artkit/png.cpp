@@ -76,7 +76,7 @@ Rgb8 expand(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return {e(r), e(g), e(b)};
 }
 
-Picture render(const Canvas& canvas, std::span<const std::uint8_t, gfx2d::kPaletteArrayBytes> palette, int scale) {
+Picture render(const Canvas& canvas, std::span<const std::uint8_t, gfx2d::kPaletteBytes> palette, int scale) {
     scale = std::max(scale, 1);
     Picture picture(canvas.width() * scale, canvas.height() * scale);
     for (int y = 0; y < picture.height(); ++y) {

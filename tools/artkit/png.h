@@ -10,7 +10,7 @@
 
 #include "core/result.h"             // core::Result, core::Status
 #include "gfx2d/image_library.h"     // gfx2d::ImageLibrary
-#include "gfx2d/palette_file.h"      // gfx2d::kPaletteArrayBytes
+#include "gfx2d/palette_file.h"      // gfx2d::kPaletteBytes
 #include "tools/artkit/grid.h"       // Grid, Canvas
 
 namespace artkit {
@@ -28,7 +28,7 @@ using Picture = Grid<Rgb8>;
 Rgb8 expand(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 // The canvas through the palette, each pixel `scale` x `scale`.
-Picture render(const Canvas& canvas, std::span<const std::uint8_t, gfx2d::kPaletteArrayBytes> palette, int scale = 1);
+Picture render(const Canvas& canvas, std::span<const std::uint8_t, gfx2d::kPaletteBytes> palette, int scale = 1);
 
 std::vector<std::uint8_t> encode_png(const Picture& picture);
 core::Status write_png(const std::string& path, const Picture& picture);
