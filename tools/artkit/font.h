@@ -25,24 +25,16 @@
 #include <vector>
 
 #include "core/result.h"        // core::Result, core::Status
+#include "gfx2d/font.h"         // the font format's maps and glyphs
 #include "tools/artkit/grid.h"  // Canvas
 
 namespace artkit {
 
-inline constexpr int kFontCodes = 128;              // 7-bit character codes
-inline constexpr std::uint8_t kNoGlyph = 0x80;      // a code without a glyph
-inline constexpr int kMaxGlyphSize = 255;
-
-struct FontGlyph {
-    std::uint16_t x = 0;       // first sheet column
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;  // rows from the top of the sheet
-};
-
-struct FontMap {
-    std::array<std::uint8_t, kFontCodes> glyph_of{};  // glyph number per code, kNoGlyph for none
-    std::vector<FontGlyph> glyphs;                    // by glyph number
-};
+using gfx2d::FontMap;
+using gfx2d::kFontCodes;
+using gfx2d::kMaxGlyphSize;
+using gfx2d::kNoGlyph;
+using FontGlyph = gfx2d::Glyph;
 
 // What the font library writer takes: the sheet (to be stored as a plain
 // image, keyed by the paper colour) and the maps.

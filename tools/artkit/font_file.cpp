@@ -8,14 +8,7 @@ namespace artkit {
 gfx2d::FontSource font_source(const FontDesign& design, std::string_view sheet_name) {
     gfx2d::FontSource source;
     source.sheet_name = std::string(sheet_name);
-    source.maps.reserve(design.maps.size());
-    for (const FontMap& map : design.maps) {
-        gfx2d::FontMap out;
-        out.glyph_of = map.glyph_of;
-        out.glyphs.reserve(map.glyphs.size());
-        for (const FontGlyph& glyph : map.glyphs) out.glyphs.push_back({glyph.x, glyph.width, glyph.height});
-        source.maps.push_back(std::move(out));
-    }
+    source.maps = design.maps;
     return source;
 }
 
