@@ -36,18 +36,16 @@ struct ContourRow {
     std::uint8_t r, g, b;
 };
 
-constexpr int kBandStride = 16;
-constexpr int kBands = 8;
 // In the order they are written: the dark-light-dark band of each group of
 // 16, then the cyan band over group 3 (182 to 186), which overwrites the
 // grey entries there.
 constexpr ContourRow kContourRows[] = {
-    {134, kBands, kBandStride, 9, 10, 11},
-    {135, kBands, kBandStride, 36, 40, 44},
-    {136, kBands, kBandStride, 9, 10, 11},
-    {182, 1, 1, 5, 31, 31},
-    {183, 3, 1, 11, 63, 62},
-    {186, 1, 1, 5, 31, 31},
+    {kContourFirst, kContourBands, kContourStride, 9, 10, 11},
+    {kContourFirst + 1, kContourBands, kContourStride, 36, 40, 44},
+    {kContourFirst + 2, kContourBands, kContourStride, 9, 10, 11},
+    {kContourCyanFirst, 1, 1, 5, 31, 31},
+    {kContourCyanFirst + 1, 3, 1, 11, 63, 62},
+    {kContourCyanFirst + kContourCyanWidth - 1, 1, 1, 5, 31, 31},
 };
 
 constexpr float kGridHalfSize = 0.2f;
@@ -68,7 +66,6 @@ constexpr float kRockDegreesPerSecond = 40.0f;
 constexpr float kRockY = 30.0f, kRockYBias = 10.0f;
 constexpr float kRockX = 10.0f, kRockXBias = 30.0f;
 constexpr float kFullTurn = 360.0f;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr float kTranslationStartPhase = 100.0f;
 
 float wrap_once(float degrees) {
@@ -167,7 +164,7 @@ bool advance(Motion& m, float dt, const Timing& timing) {
     m.last_b = m.b;
 
     m.phase += kRockDegreesPerSecond * dt;
-    const float wave = std::sin(m.phase * kDegreesToRadians);
+    const float wave = std::sin(m.phase * gfx3d::kDegreesToRadians);
     m.angles = {wrap_once(kRockX * wave + kRockXBias), wrap_once(kRockY * wave + kRockYBias), 0.0f};
 
     if (m.phase > kTranslationStartPhase) m.translating = 1;

@@ -23,6 +23,17 @@ inline constexpr std::uint16_t kGridTriangles = 2 * (kGridSide - 1) * (kGridSide
 inline constexpr std::uint16_t kTerrainDrawMode = 7;  // z-buffered Gouraud, masked
 inline constexpr std::uint8_t kBaseColour = 128;      // height 0; heights climb to 255
 
+// The palette entries the scene writes itself (the picture's generator
+// leaves them alone): a three-entry band at the start of each of eight
+// groups of 16 from kContourFirst, then a five-entry cyan band from
+// kContourCyanFirst, over group 3.
+inline constexpr int kContourFirst = 134;
+inline constexpr int kContourStride = 16;
+inline constexpr int kContourBands = 8;
+inline constexpr int kContourBandWidth = 3;
+inline constexpr int kContourCyanFirst = 182;
+inline constexpr int kContourCyanWidth = 5;
+
 // The background scrolls this many rows below the screen's 200.
 inline constexpr int kBackgroundScrollRows = 20;
 inline constexpr int kBackgroundMinRows = gfx2d::kScreenHeight + kBackgroundScrollRows;

@@ -13,7 +13,6 @@ namespace {
 constexpr std::int32_t kInvSqrtMagic = 0x5F3759DF;
 constexpr float kHalf = 0.5f;
 constexpr float kThreeHalves = 1.5f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kIntRangeLow = -2147483648.0f;
 constexpr float kIntRangeHigh = 2147483648.0f;
 constexpr Vector3 kWorldUp{0.0f, 1.0f, 0.0f};

@@ -22,6 +22,8 @@ static_assert(sizeof(Vector3) == 12, "model files store positions as three packe
 inline constexpr std::size_t kMatrixElements = 16;
 inline constexpr std::size_t kMatrixRowStride = 4;
 inline constexpr std::size_t kTranslationRow = 3;
+// Degrees to radians, as the Euler rotation and the scenes convert angles.
+inline constexpr float kDegreesToRadians = 0.017453292f;
 
 struct Matrix4 {
     std::array<float, kMatrixElements> m{};  // row-major: element 4r + c is row r, column c

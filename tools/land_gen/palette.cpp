@@ -22,18 +22,14 @@
 // enough that the terrain's light grey (36, 40, 44) and its cyan band read
 // as glowing lines over the map, and the map's own contours are kept two or
 // three steps below them.
+#include "effects/land.h"
 #include "land_art.h"
 
 namespace land_gen {
 
 namespace {
 
-constexpr int kBandFirst = 134;
-constexpr int kBandStride = 16;
-constexpr int kBands = 8;
-constexpr int kBandWidth = 3;
-constexpr int kCyanBandFirst = 182;
-constexpr int kCyanBandWidth = 5;
+using namespace effects::land_scene;  // the contour entries the scene writes
 
 Palette build() {
     using artkit::take;
@@ -47,12 +43,12 @@ Palette build() {
     p.magenta = take(builder.add_master("magenta"));
     p.amber = take(builder.add_master("amber"));
     p.grey = take(builder.add_master("grey"));
-    for (int k = 0; k < kBands; ++k) {
-        const int first = kBandFirst + kBandStride * k;
-        if (first == kCyanBandFirst) continue;  // claimed whole below
-        take(builder.reserve_at("contour-" + std::to_string(k), first, kBandWidth));
+    for (int k = 0; k < kContourBands; ++k) {
+        const int first = kContourFirst + kContourStride * k;
+        if (first == kContourCyanFirst) continue;  // claimed whole below
+        take(builder.reserve_at("contour-" + std::to_string(k), first, kContourBandWidth));
     }
-    take(builder.reserve_at("contour-cyan", kCyanBandFirst, kCyanBandWidth));
+    take(builder.reserve_at("contour-cyan", kContourCyanFirst, kContourCyanWidth));
     p.data = builder.palette();
     return p;
 }
