@@ -73,7 +73,9 @@ std::size_t render_locked(std::int16_t* out, std::size_t frames, Heard heard) {
     std::fill(out + rendered * kChannels, out + samples, std::int16_t{0});
     if (!g_music.sound) std::memset(out, 0, samples * sizeof(std::int16_t));
 
-    // The seek's tempo holds until the module's next tempo command.
+    // The seek's tempo holds until the module's next tempo command. The
+    // change is seen once per rendered chunk, so at most the rest of that
+    // chunk (a few milliseconds) plays at the seek's factor.
     if (g_music.tempo_factor_active && openmpt_module_get_current_tempo(g_music.module) != g_music.seek_tempo) {
         set_tempo_factor_locked(1.0);
         g_music.tempo_factor_active = false;
