@@ -203,6 +203,7 @@ int load_module_data(std::vector<std::uint8_t> data, const char* name) {
     // libopenmpt's default dither draws from a random seed; without it the
     // same run renders the same samples, which capture relies on.
     openmpt_module_ctl_set_integer(module, "dither", 0);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, kMasterGainMillibel);
 
     const std::lock_guard lock(g_music.mutex);
     if (g_music.module) openmpt_module_destroy(g_music.module);

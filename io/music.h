@@ -18,6 +18,10 @@ namespace io {
 constexpr int kSampleRate = 44100;
 constexpr int kDeviceFrames = 512;  // small, so pictures land on the beat
 constexpr std::uint16_t kNoPosition = 0xFFFF;
+// The player's gain over libopenmpt's default: the soundtrack is mixed with
+// headroom for its transients, and this brings it to a demo's loudness
+// while its loudest peak stays below full scale.
+constexpr int kMasterGainMillibel = 400;
 // From this order on the soundtrack plays at this tempo; a seek there forces it.
 constexpr int kFastOrder = 3;
 constexpr double kFastTempo = 108.0;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <utility>
 
+#include "io/music.h"
 #include "openmpt_fixture.h"
 
 namespace {
@@ -100,6 +101,8 @@ TEST_F(Soundtrack, PlaysEveryRowOnceInOrderWithoutClipping) {
         ASSERT_EQ(visited[i], expected) << "position " << i;
     }
     EXPECT_LT(peak, 1.0f);
+    // The demo plays it louder; even then no sample reaches full scale.
+    EXPECT_LT(peak * std::pow(10.0f, io::kMasterGainMillibel / 2000.0f), 0.98f);
 }
 
 TEST_F(Soundtrack, TempoIsSetOnceAtTheDrop) {
