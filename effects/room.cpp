@@ -1,14 +1,334 @@
-// Room: the flat: the city through the window, the coder at the desk, typing.
-// The scene is still being made: until then it shows black.
+// Room: the flat at night. The room fades in over the lit city from a black
+// silhouette, the city's lights blink, the CRT and the small monitor run
+// their loops, the coder turns to his keyboard and types, and a close-up of
+// his hands cuts in and out on the beat.
+#include "effects/room.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/cvars.h"
+#include "core/log.h"
+#include "core/random.h"
 #include "effects/effects.h"
+#include "gfx2d/blit.h"
+#include "gfx2d/fade.h"
+#include "gfx2d/pack_assets.h"
+#include "gfx2d/video.h"
 
 namespace effects {
 
+namespace room_scene {
+
+namespace {
+
+constexpr float kRandomScale = 3.0518509e-05f;  // 1 / 32767: a draw to [0, 1]
+
+constexpr std::string_view kCityName = "room-city-64c";
+constexpr std::string_view kRoomName = "room-128c-320x200-crop";
+constexpr std::string_view kLightsNames[2] = {"room-city-b01-320x200-crop", "room-city-b02-320x200-crop"};
+
+// Counts down; on running out re-arms to the full step and reports it.
+bool runs_out(float& timer, float dt, float step) {
+    timer -= dt;
+    if (timer > 0.0f) return false;
+    timer = step;
+    return true;
+}
+
+core::Status holds(const gfx2d::ImageLibrary& library, std::size_t needed) {
+    if (library.count() >= needed) return core::success();
+    return core::Error{library.file_name() + ": holds " + std::to_string(library.count()) + " images, needs " +
+                       std::to_string(needed)};
+}
+
+}  // namespace
+
+core::Result<Images> find_images(const gfx2d::ImageLibrary& room) {
+    Images images;
+    const auto table = room.images();
+    struct Wanted {
+        std::string_view name;
+        std::size_t* slot;
+    };
+    const Wanted wanted[] = {{kCityName, &images.city},
+                             {kRoomName, &images.room},
+                             {kLightsNames[0], &images.lights[0]},
+                             {kLightsNames[1], &images.lights[1]}};
+    for (const Wanted& w : wanted) {
+        const gfx2d::Image* image = room.find(w.name);
+        if (!image) return core::Error{room.file_name() + ": no image \"" + std::string(w.name) + "\""};
+        *w.slot = static_cast<std::size_t>(image - table.data());
+    }
+    if (auto status = holds(room, kRoomImages); !status.ok()) return core::Error{status.error()};
+    return images;
+}
+
+core::Status check_typing(const gfx2d::ImageLibrary& typing) { return holds(typing, kTypingImages); }
+
+gfx2d::PaletteData silhouette(std::span<const std::uint8_t, gfx2d::kPaletteBytes> room_palette) {
+    gfx2d::PaletteData out{};
+    std::copy_n(room_palette.begin(), kSilhouetteKeep, out.begin());
+    return out;
+}
+
+State initial_state(const Timing& timing) {
+    State s;
+    s.lights_timer = timing.lights_min;
+    s.scr01_timer = timing.scr01;
+    s.scr02_timer = timing.scr02;
+    s.chara_timer = timing.chara;
+    return s;
+}
+
+void advance(State& s, float dt, const Timing& t, int (*random)()) {
+    // The lights go off, come back as the other variant, go off again.
+    s.lights_timer -= dt;
+    if (s.lights_timer <= 0.0f) {
+        const float f = float(random()) * kRandomScale;
+        s.lights_timer = (1.0f - f) * t.lights_min + f * t.lights_max;
+        s.lights_on = !s.lights_on;
+        if (s.lights_on) s.lights_index ^= 1;
+    }
+    if (runs_out(s.scr01_timer, dt, t.scr01) && ++s.scr01_frame == kScr01Frames) s.scr01_frame = 0;
+    if (s.phase == Phase::CharaLoop && runs_out(s.scr02_timer, dt, t.scr02) && ++s.scr02_frame == kScr02Frames) {
+        s.scr02_frame = 0;
+    }
+    if (s.phase == Phase::CharaIntro || s.phase == Phase::CharaLoop) {
+        bool wrapped = false;
+        if (runs_out(s.chara_timer, dt, t.chara) && ++s.chara_frame == s.chara_end) {
+            s.chara_frame = s.chara_loop_start;
+            wrapped = true;
+        }
+        // The intro played through: the coder settles into his typing loop.
+        if (wrapped && s.phase == Phase::CharaIntro) {
+            s.phase = Phase::CharaLoop;
+            s.chara_end = kCharaEnd;
+            s.chara_frame = kCharaLoopStart;
+            s.chara_loop_start = kCharaLoopStart;
+            return;
+        }
+    }
+    if (s.phase == Phase::TypingIntro || s.phase == Phase::TypingLoop) {
+        if (runs_out(s.typing_timer, dt, t.typing)) {
+            ++s.typing_frame;
+            if (s.typing_frame == kTypingLoopStart) {
+                s.phase = Phase::TypingLoop;
+            } else if (s.typing_frame == kTypingLoopEnd) {
+                s.typing_frame = kTypingLoopStart;
+            }
+        }
+    }
+}
+
+void start_chara_intro(State& s) {
+    s.phase = Phase::CharaIntro;
+    s.chara_loop_start = 1;
+    s.chara_end = kCharaLoopStart;
+}
+
+void start_typing(State& s, const Timing& t) {
+    s.phase = Phase::TypingIntro;
+    s.typing_timer = t.typing;
+}
+
+void return_to_room(State& s) { s.phase = Phase::CharaLoop; }
+
+}  // namespace room_scene
+
+namespace {
+
+using room_scene::Phase;
+
+constexpr int kScr01X = 35, kScr01Y = 91;
+constexpr int kScr02X = 78, kScr02Y = 104;
+constexpr int kCharaX = 84, kCharaY = 71;
+constexpr int kEventOrder = 2;
+constexpr int kFadeRow = 0, kCharaRow = 8, kTypingRow = 14, kReturnRow = 24;
+
+core::Cvar g_imagelib{"room_imagelib", "image library name", 0.0f, "data/room.zil"};
+core::Cvar g_fade_time{"room_fade_time", "time to fade in the room from silhouette", 4.0f, "4.0f"};
+core::Cvar g_scr01_time{"room_scr01_frame_time", "time for each scr01 frame", 0.1f, "0.1f"};
+core::Cvar g_scr02_time{"room_scr02_frame_time", "time for each scr02 frame", 0.1f, "0.1f"};
+core::Cvar g_chara_time{"room_chara_frame_time", "time for each chara frame", 0.1f, "0.1f"};
+core::Cvar g_typing_lib{"room_typingImageLib", "typing image library name", 0.0f, "data/typing.zil"};
+core::Cvar g_typing_time{"room_typing_frame_time", "time for each typing frame", 0.1f, "0.1f"};
+
+// Credits owns these; until it has registered them their defaults hold.
+constexpr float kCityYDefault = 20.0f;
+constexpr float kLightToggleDefault = 1.0f;
+float credits_value(const core::Cvar* cvar, float fallback) { return cvar ? cvar->value : fallback; }
+
+// The scene's one instance: its libraries, the composed background, the
+// palettes its events install, and its clocks.
+struct Scene {
+    std::optional<gfx2d::ImageLibrary> room;
+    std::optional<gfx2d::ImageLibrary> typing;
+    room_scene::Images images;
+    std::uint8_t chara_key = 0;
+    gfx2d::PaletteData silhouette{};
+    std::vector<std::uint8_t> background;
+    room_scene::State state;
+    const core::Cvar* city_y = nullptr;
+    const core::Cvar* light_min = nullptr;
+    const core::Cvar* light_max = nullptr;
+};
+
+Scene& scene() {
+    static Scene instance;
+    return instance;
+}
+
+room_scene::Timing timing() {
+    const Scene& s = scene();
+    return {g_scr01_time.value,
+            g_scr02_time.value,
+            g_chara_time.value,
+            g_typing_time.value,
+            credits_value(s.light_min, kLightToggleDefault),
+            credits_value(s.light_max, kLightToggleDefault)};
+}
+
+int city_y() { return core::to_int(credits_value(scene().city_y, kCityYDefault)); }
+
+template <typename T>
+bool report(const core::Result<T>& result) {
+    if (!result.ok()) core::log_print("room: %s\n", result.error().c_str());
+    return result.ok();
+}
+
+bool load() {
+    Scene& s = scene();
+    s.city_y = core::cvars().find("credits_city_y");
+    s.light_min = core::cvars().find("credits_light_toggle_time_min");
+    s.light_max = core::cvars().find("credits_light_toggle_time_max");
+
+    auto room = gfx2d::load_image_library(g_imagelib.text);
+    if (!report(room)) return false;
+    auto images = room_scene::find_images(room.value());
+    if (!report(images)) return false;
+    const gfx2d::Image& room_image = room.value().at(images.value().room);
+    auto key = gfx2d::image_pixel(room_image, room_scene::kKeyProbeX, room_scene::kKeyProbeY);
+    auto chara_key = gfx2d::image_pixel(room.value().at(room_scene::kCharaFirst), 0, 0);
+    for (const auto* pixel : {&key, &chara_key}) {
+        if (!pixel->ok()) {
+            core::log_print("room: %s: %s\n", room.value().file_name().c_str(), pixel->error().c_str());
+            return false;
+        }
+    }
+    auto typing = gfx2d::load_image_library(g_typing_lib.text);
+    if (!report(typing) || !report(room_scene::check_typing(typing.value()))) return false;
+
+    s.room = std::move(room).value();
+    s.typing = std::move(typing).value();
+    s.images = images.value();
+    s.chara_key = chara_key.value();
+    s.silhouette = room_scene::silhouette(s.room->palette());
+    s.state = room_scene::initial_state(timing());
+
+    // The backdrop right-aligned at the city's row, the room over it with
+    // its window left open; cleared first so nothing stale shows beside a
+    // narrow backdrop.
+    s.background.assign(gfx2d::kScreenPixels, 0);
+    const gfx2d::Screen buffer(s.background.data(), gfx2d::kScreenPixels);
+    const gfx2d::Image& city = s.room->at(s.images.city);
+    gfx2d::draw_image(city, buffer, gfx2d::kScreenWidth - city.width, city_y());
+    gfx2d::draw_image_keyed(s.room->at(s.images.room), buffer, 0, 0, key.value());
+    return true;
+}
+
+int init(int phase) {
+    if (phase == 0) {
+        for (core::Cvar* cvar :
+             {&g_imagelib, &g_fade_time, &g_scr01_time, &g_scr02_time, &g_chara_time, &g_typing_lib, &g_typing_time}) {
+            core::cvars().add(*cvar);
+        }
+        return 1;
+    }
+    return load() ? 1 : 0;
+}
+
+void shutdown() {
+    Scene& s = scene();
+    s.room.reset();
+    s.typing.reset();
+    s.background = {};
+}
+
+void update(float dt) {
+    if (!scene().room) return;
+    room_scene::advance(scene().state, dt, timing(), core::random_next);
+}
+
+void draw() {
+    const Scene& s = scene();
+    if (!s.room) return draw_black();
+    const gfx2d::Screen screen = gfx2d::screen(0);
+    const room_scene::State& st = s.state;
+    if (st.phase == Phase::TypingIntro || st.phase == Phase::TypingLoop) {
+        gfx2d::draw_image(s.typing->at(static_cast<std::size_t>(st.typing_frame)), screen, 0, 0);
+        return;
+    }
+    gfx2d::copy_screen(s.background.data(), screen.data());
+    if (st.lights_on) {
+        const gfx2d::Image& lights = s.room->at(s.images.lights[st.lights_index]);
+        gfx2d::draw_image_keyed(lights, screen, 0, city_y(), lights.key);
+    }
+    const gfx2d::ImageLibrary& lib = *s.room;
+    gfx2d::draw_image(lib.at(std::size_t(room_scene::kScr01First + st.scr01_frame)), screen, kScr01X, kScr01Y);
+    gfx2d::draw_image(lib.at(std::size_t(room_scene::kScr02First + st.scr02_frame)), screen, kScr02X, kScr02Y);
+    gfx2d::draw_image_keyed(lib.at(std::size_t(room_scene::kCharaFirst + st.chara_frame)), screen, kCharaX, kCharaY,
+                            s.chara_key);
+}
+
+// Order 2, row 0: the room's colours rise out of the silhouette.
+void fade_in(int) {
+    Scene& s = scene();
+    if (s.room) gfx2d::cross_fade_from_colour_0(g_fade_time.value, s.silhouette, s.room->palette());
+}
+
+// Row 8: the coder turns to his keyboard.
+void chara_intro(int) {
+    Scene& s = scene();
+    if (s.room) gfx2d::schedule_palette(s.room->palette());
+    room_scene::start_chara_intro(s.state);
+}
+
+// Row 14: cut to his hands on the keys.
+void typing(int) {
+    Scene& s = scene();
+    if (s.typing) gfx2d::schedule_palette(s.typing->palette());
+    room_scene::start_typing(s.state, timing());
+}
+
+// Row 24: back to the room.
+void back_to_room(int) {
+    Scene& s = scene();
+    if (s.room) gfx2d::schedule_palette(s.room->palette());
+    room_scene::return_to_room(s.state);
+}
+
+core::SyncEvent g_events[] = {
+    {.order = kEventOrder, .row = kFadeRow, .fired = 0, .parameter = 0, .handler = fade_in},
+    {.order = kEventOrder, .row = kCharaRow, .fired = 0, .parameter = 0, .handler = chara_intro},
+    {.order = kEventOrder, .row = kTypingRow, .fired = 0, .parameter = 0, .handler = typing},
+    {.order = kEventOrder, .row = kReturnRow, .fired = 0, .parameter = 0, .handler = back_to_room},
+};
+
+}  // namespace
+
 core::Effect room{
     .name = "Room",
-    .update = [](float) {},
-    .draw = draw_black,
+    .init = init,
+    .shutdown = shutdown,
+    .update = update,
+    .afterPresent = [](float) {},
+    .draw = draw,
     .begin = [] {},
+    .events = g_events,
     .draws_3d = false,
 };
 
