@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -63,7 +64,8 @@ std::vector<Row> read_timeline(const fs::path& directory) {
 class CaptureTest : public ::testing::Test {
 protected:
     fs::path directory(const std::string& name) {
-        const fs::path path = fs::temp_directory_path() / ("zu_capture_" + name);
+        // Unique per process: several checkouts may run their tests at once.
+        const fs::path path = fs::temp_directory_path() / ("zu_capture_" + std::to_string(getpid()) + "_" + name);
         fs::remove_all(path);
         made.push_back(path);
         return path;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -44,7 +45,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         directory = fs::temp_directory_path() /
-                    ("zu_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("zu_e2e_" + std::to_string(getpid()) + "_" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(directory);
         fs::create_directories(directory);
         // A copy of the executable, so the pack beside the real one is not found.
