@@ -65,7 +65,11 @@ class CaptureTest : public ::testing::Test {
 protected:
     fs::path directory(const std::string& name) {
         // Unique per process: several checkouts may run their tests at once.
-        const fs::path path = fs::temp_directory_path() / ("zu_capture_" + std::to_string(getpid()) + "_" + name);
+        std::string unique = "zu_capture_";
+        unique += std::to_string(getpid());
+        unique += '_';
+        unique += name;
+        const fs::path path = fs::temp_directory_path() / unique;
         fs::remove_all(path);
         made.push_back(path);
         return path;

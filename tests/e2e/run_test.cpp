@@ -44,9 +44,11 @@ Outcome run_in(const fs::path& directory, const fs::path& executable, const std:
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("zu_e2e_" + std::to_string(getpid()) + "_" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string name = "zu_e2e_";
+        name += std::to_string(getpid());
+        name += '_';
+        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        directory = fs::temp_directory_path() / name;
         fs::remove_all(directory);
         fs::create_directories(directory);
         // A copy of the executable, so the pack beside the real one is not found.
