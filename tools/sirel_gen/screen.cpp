@@ -154,9 +154,10 @@ Canvas draw_shine() {
     const Palette& p = palette();
     Canvas shine(kShineWidth, kShineHeight, p.black);
     // Two arcs of a window's reflection curving round the glass's top-left
-    // corner, sparse enough that Sirel shows through.
+    // corner, faint and sparse enough that Sirel shows through, fading out
+    // at both ends.
     constexpr float kArcX = 178, kArcY = 150, kWide = 122, kThin = 107;
-    constexpr float kFadeRight = 28, kFadeBottom = 22;
+    constexpr float kFadeRight = 28, kFadeBottom = 22, kFadeLeft = 30;
     for (int sy = 0; sy < kShineHeight; ++sy) {
         for (int sx = 0; sx < kShineWidth; ++sx) {
             const int x = kShineX + sx, y = kShineY + sy;
@@ -165,10 +166,11 @@ Canvas draw_shine() {
             const float r = std::hypot(fx - kArcX, fy - kArcY);
             const float wide = std::max(0.0f, 1.0f - std::abs(r - kWide) / 7.0f);
             const float thin = std::max(0.0f, 1.0f - std::abs(r - kThin) / 2.5f);
-            const float fade = std::min(smooth(float(kShineWidth - 1 - sx) / kFadeRight),
-                                        smooth(float(kShineHeight - 1 - sy) / kFadeBottom));
-            const float density = std::max(0.45f * wide, 0.3f * thin) * fade;
-            if (density > 0 && dither_on(x, y, density)) shine.at(sx, sy) = p.cyan.index(wide > 0.7f ? 7 : 6);
+            const float fade = std::min({smooth(float(kShineWidth - 1 - sx) / kFadeRight),
+                                         smooth(float(kShineHeight - 1 - sy) / kFadeBottom),
+                                         smooth(float(sx) / kFadeLeft)});
+            const float density = std::max(0.3f * wide, 0.2f * thin) * fade;
+            if (density > 0 && dither_on(x, y, density)) shine.at(sx, sy) = p.cyan.index(wide > 0.75f ? 6 : 5);
         }
     }
     return shine;
