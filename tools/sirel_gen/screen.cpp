@@ -47,12 +47,13 @@ bool in_glass_mask(const Canvas& bezel, int x, int y) { return bezel.at(x, y) ==
 // The status window's content: green level bars on a dark screen.
 void draw_status(Canvas& canvas, int x0, int y0) {
     const Palette& p = palette();
-    constexpr int kBars = 6, kBarWidth = 4, kBarGap = 2;
-    constexpr int kLevels[kBars] = {5, 9, 13, 11, 7, 12};
+    constexpr int kBars = 5, kBarWidth = 4, kBarGap = 2;
+    constexpr int kLevels[kBars] = {6, 10, 13, 8, 11};
+    constexpr int kMargin = (kGlitchWidth - kBars * kBarWidth - (kBars - 1) * kBarGap) / 2;
     fill_rect(canvas, x0, y0, kGlitchWidth, kGlitchHeight, p.night.index(0));
     const int base = y0 + kGlitchHeight - 3;
     for (int b = 0; b < kBars; ++b) {
-        const int x = x0 + 3 + b * (kBarWidth + kBarGap);
+        const int x = x0 + kMargin + b * (kBarWidth + kBarGap);
         fill_rect(canvas, x, base - kLevels[b], kBarWidth, kLevels[b], p.green.index(2));
         fill_rect(canvas, x, base - kLevels[b], kBarWidth, 1, p.green.index(4));
     }
@@ -189,7 +190,7 @@ Canvas draw_glitch() {
         for (int row = y; row < std::min(y + band, kGlitchHeight); ++row) {
             for (int x = 0; x < kGlitchWidth; ++x) {
                 const std::uint8_t c = clean.get(x - shift, row, p.night.index(0));
-                if (p.green.contains(c)) glitch.at(x, row) = p.red.index(std::min(7, 3 + 2 * (c - p.green.first)));
+                if (p.green.contains(c)) glitch.at(x, row) = p.red.index(std::min(7, 2 + (c - p.green.first)));
             }
         }
         y += band;
