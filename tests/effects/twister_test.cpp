@@ -207,11 +207,12 @@ TEST(TwisterDraw, OnlyFacesTurnedTowardUsAreSlices) {
         ASSERT_LE(count, 3) << a;
         // The visible faces are neighbours on the column: sorted left to
         // right, each starts where the one before ends.
-        std::sort(slices.begin(), slices.begin() + count, [](auto p, auto q) { return p.left < q.left; });
-        for (int i = 0; i < count; ++i) {
-            ASSERT_LT(slices[std::size_t(i)].left, slices[std::size_t(i)].right);
+        std::vector<tw::Slice> visible(slices.begin(), slices.begin() + count);
+        std::sort(visible.begin(), visible.end(), [](auto p, auto q) { return p.left < q.left; });
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            ASSERT_LT(visible[i].left, visible[i].right);
             if (i > 0) {
-                ASSERT_EQ(slices[std::size_t(i)].left, slices[std::size_t(i - 1)].right) << "faces meet at " << a;
+                ASSERT_EQ(visible[i].left, visible[i - 1].right) << "faces meet at " << a;
             }
         }
     }
