@@ -54,8 +54,6 @@ namespace {
 
 using finale::State;
 
-constexpr int kLeftX = 32;
-constexpr int kRightX = 292;
 constexpr int kFadeInOrder = 17, kFadeInRow = 36;
 
 core::Cvar g_imagelib{"final_imagelib", nullptr, 0.0f, "data/final.zil"};
@@ -124,8 +122,8 @@ void draw() {
     const gfx2d::Screen screen = gfx2d::screen(0);
     const gfx2d::Image& centre = lib.at(st.centre_frame);
     gfx2d::draw_image(centre, screen, (gfx2d::kScreenWidth - centre.width) >> 1, st.y);
-    gfx2d::draw_image(lib.at(finale::kLeftBase + st.side_frame), screen, kLeftX, st.y);
-    gfx2d::draw_image(lib.at(finale::kRightBase + st.side_frame), screen, kRightX, st.y);
+    gfx2d::draw_image(lib.at(finale::kLeftBase + st.side_frame), screen, finale::kLeftX, st.y);
+    gfx2d::draw_image(lib.at(finale::kRightBase + st.side_frame), screen, finale::kRightX, st.y);
 }
 
 void begin() { gfx2d::set_black(); }

@@ -21,6 +21,9 @@ inline constexpr std::size_t kImageCount = kRightBase + kSideFrames;
 
 // The pictures start this far above their place and slide down to row 0.
 inline constexpr float kSlideHeight = 60.0f;
+// The side animations' columns; the centre one is centred.
+inline constexpr int kLeftX = 32;
+inline constexpr int kRightX = 292;
 
 // Refuses a library whose table is too short for the three animations:
 // "<file>: needs 24 images but has <n>".

@@ -189,7 +189,6 @@ TEST_F(FinalClock, AnimationsWrapAtTheirOwnLengths) {
 const fs::path kPackFile = fs::path(ZU_BINARY_DIR) / "pack" / "final.zil";
 const fs::path kGenerator = fs::path(ZU_BINARY_DIR) / "tools" / "final_gen" / "zu-art-final";
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
-constexpr int kLeftX = 32, kRightX = 292;
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -237,7 +236,7 @@ TEST_F(FinalPack, SideImagesSitOnTheCentreWithoutSeams) {
         std::size_t base;
         int x;
     };
-    for (const Side side : {Side{fi::kLeftBase, kLeftX}, Side{fi::kRightBase, kRightX}}) {
+    for (const Side side : {Side{fi::kLeftBase, fi::kLeftX}, Side{fi::kRightBase, fi::kRightX}}) {
         const gfx2d::Image& first = at(side.base);
         EXPECT_LE(side.x + first.width, kScreenWidth);
         for (int f = 0; f < fi::kSideFrames; ++f) {
