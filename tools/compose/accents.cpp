@@ -24,16 +24,6 @@ using xm::Voice;
 // before the scenes are. A scene's rows here are ignored as soon as its
 // descriptor carries events of its own; delete them then.
 
-constexpr EventRow credits_rows[] = {
-    {0, 12, 0}, {0, 30, 0}, {0, 40, 0},                          // logo in, logo out, the city
-    {0, 48, 0}, {0, 55, 0}, {0, 60, 0}, {0, 62, 0},             // four roles typed in and out
-    {1, 4, 1},  {1, 11, 1}, {1, 16, 1}, {1, 18, 1},
-    {1, 24, 2}, {1, 31, 2}, {1, 36, 2}, {1, 38, 2},
-    {1, 44, 3}, {1, 51, 3}, {1, 56, 3}, {1, 58, 3},
-};
-
-constexpr EventRow room_rows[] = {{2, 0, 0}, {2, 8, 0}, {2, 14, 0}, {2, 24, 0}};
-
 constexpr EventRow computer_rows[] = {
     {2, 36, 0}, {2, 37, 1}, {2, 38, 2}, {2, 39, 3}, {2, 40, 4}, {2, 41, 5},  // boxes start
     {2, 42, 0}, {2, 43, 1}, {2, 44, 2}, {2, 45, 3}, {2, 46, 4}, {2, 47, 5},  // boxes on
@@ -57,17 +47,6 @@ constexpr EventRow computer_rows[] = {
 
 constexpr EventRow tun3d_rows[] = {{6, 0, 0}};
 constexpr EventRow planet_rows[] = {{6, 32, 0}, {7, 0, 0}, {7, 16, 0}, {7, 48, 0}};
-constexpr EventRow sirel_rows[] = {{9, 48, 0}, {10, 30, 0}};
-
-constexpr EventRow twister_rows[] = {
-    {14, 51, 0},
-    {15, 4, 0},  {15, 8, 0},  {15, 12, 0}, {15, 16, 0}, {15, 20, 0}, {15, 24, 0}, {15, 28, 0}, {15, 32, 0},
-    {15, 36, 0}, {15, 40, 0}, {15, 44, 0}, {15, 48, 0}, {15, 52, 0}, {15, 56, 0}, {15, 60, 0},
-    {16, 0, 0},  {16, 4, 0},  {16, 8, 0},  {16, 12, 0}, {16, 16, 0}, {16, 20, 0}, {16, 24, 0}, {16, 28, 0},
-    {16, 32, 0}, {16, 36, 0}, {16, 40, 0}, {16, 44, 0}, {16, 48, 0}, {16, 52, 0}, {16, 56, 0},
-};
-
-constexpr EventRow final_rows[] = {{17, 36, 0}};
 
 // ---------------------------------------------------------------------------
 // Each scene's sound: the crash that greets its start, and what its n-th
@@ -137,18 +116,18 @@ struct SceneSound {
 };
 
 const std::array<SceneSound, 12> scene_sounds = {{
-    {"Credits", no_start_accent, credits_rules, credits_rows},
-    {"Room", no_start_accent, room_rules, room_rows},
+    {"Credits", no_start_accent, credits_rules, {}},
+    {"Room", no_start_accent, room_rules, {}},
     {"Computer", 24, computer_rules, computer_rows},
     {"Tun3d", 44, tun3d_rules, tun3d_rows},
     {"Planet", 20, planet_rules, planet_rows},
     {"Tokamak", 46, {}, {}},
-    {"Sirel", 40, sirel_rules, sirel_rows},
+    {"Sirel", 40, sirel_rules, {}},
     {"RoomSirel", 16, {}, {}},
     {"Land", 40, land_rules, {}},
     {"Explode", 20, explode_rules, {}},
-    {"Twister", 36, twister_rules, twister_rows},
-    {"Final", 20, final_rules, final_rows},
+    {"Twister", 36, twister_rules, {}},
+    {"Final", 20, final_rules, {}},
 }};
 
 // Scene names match without regard to case, as the sequencer matches them.
