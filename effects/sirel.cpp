@@ -99,7 +99,10 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
         if (auto found = index_of(name, *slot); !found.ok()) return core::Error{found.error()};
     }
     if (!has_size(library.at(images.screen), kScreenWidth, kScreenHeight)) {
-        return core::Error{describe(library, "\"" + std::string(kScreenName) + "\"", "is not " + size_text(kScreenWidth, kScreenHeight))};
+        std::string quoted_name = "\"";
+        quoted_name += kScreenName;
+        quoted_name += '"';
+        return core::Error{describe(library, quoted_name, "is not " + size_text(kScreenWidth, kScreenHeight))};
     }
     return images;
 }
