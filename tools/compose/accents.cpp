@@ -24,27 +24,6 @@ using xm::Voice;
 // before the scenes are. A scene's rows here are ignored as soon as its
 // descriptor carries events of its own; delete them then.
 
-constexpr EventRow computer_rows[] = {
-    {2, 36, 0}, {2, 37, 1}, {2, 38, 2}, {2, 39, 3}, {2, 40, 4}, {2, 41, 5},  // boxes start
-    {2, 42, 0}, {2, 43, 1}, {2, 44, 2}, {2, 45, 3}, {2, 46, 4}, {2, 47, 5},  // boxes on
-    {2, 48, 1}, {2, 49, 1}, {2, 51, 3}, {2, 52, 3},                          // start, on in pairs
-    {2, 54, 2}, {2, 55, 2}, {2, 57, 5}, {2, 58, 5},
-    {3, 0, 0},                                                               // pulse
-    {3, 4, 0},                                                               // glitch off
-    {3, 12, 0}, {3, 13, 0}, {3, 14, 0}, {3, 15, 0}, {3, 16, 0}, {3, 17, 0},  // pings
-    {3, 18, 0}, {3, 19, 0}, {3, 20, 0},
-    {3, 24, 0}, {3, 25, 0}, {3, 26, 0}, {3, 27, 0}, {3, 28, 0}, {3, 29, 0},
-    {3, 30, 0}, {3, 31, 0}, {3, 32, 0},
-    {3, 36, 0}, {3, 37, 0}, {3, 38, 0}, {3, 39, 0}, {3, 40, 0}, {3, 41, 0},
-    {3, 42, 0}, {3, 43, 0}, {3, 44, 0},
-    {3, 34, 0},                                                              // leave
-    {3, 48, 0}, {3, 49, 0}, {3, 50, 0}, {3, 51, 0}, {3, 52, 0}, {3, 53, 0},  // pings
-    {3, 54, 0}, {3, 55, 0},
-    {3, 56, 0},                                                              // slide
-    {4, 0, 0},  {4, 34, 0},                                                  // title, title again
-    {4, 51, 0}, {4, 52, 1}, {4, 53, 3},                                      // exits
-};
-
 constexpr EventRow tun3d_rows[] = {{6, 0, 0}};
 constexpr EventRow planet_rows[] = {{6, 32, 0}, {7, 0, 0}, {7, 16, 0}, {7, 48, 0}};
 
@@ -118,7 +97,7 @@ struct SceneSound {
 const std::array<SceneSound, 12> scene_sounds = {{
     {"Credits", no_start_accent, credits_rules, {}},
     {"Room", no_start_accent, room_rules, {}},
-    {"Computer", 24, computer_rules, computer_rows},
+    {"Computer", 24, computer_rules, {}},
     {"Tun3d", 44, tun3d_rules, tun3d_rows},
     {"Planet", 20, planet_rules, planet_rows},
     {"Tokamak", 46, {}, {}},
