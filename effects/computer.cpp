@@ -63,11 +63,10 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
         {"sync-on", &images.box[kOn]},
         {"sync-start", &images.box[kStart]},
     };
-    const auto table = library.images();
     for (const auto& w : wanted) {
-        const gfx2d::Image* image = library.find(w.name);
-        if (!image) return core::Error{library.file_name() + ": no image \"" + std::string(w.name) + "\""};
-        *w.slot = static_cast<std::size_t>(image - table.data());
+        auto index = library.index_of(w.name);
+        if (!index) return core::Error{index.error()};
+        *w.slot = index.value();
     }
     return images;
 }

@@ -53,17 +53,10 @@ constexpr Wanted kWanted[] = {
 
 core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
     Images images;
-    const auto images_span = library.images();
     for (const Wanted& wanted : kWanted) {
-        const gfx2d::Image* image = library.find(wanted.name);
-        if (!image) return core::Error{library.file_name() + ": no image \"" + std::string(wanted.name) + "\""};
-        const auto index = static_cast<std::size_t>(image - images_span.data());
-        if (index + static_cast<std::size_t>(wanted.frames) > library.count()) {
-            return core::Error{library.file_name() + ": \"" + std::string(wanted.name) + "\" needs " +
-                               std::to_string(wanted.frames) + " frames but the library ends after " +
-                               std::to_string(library.count() - index)};
-        }
-        images.*wanted.slot = index;
+        auto index = library.index_of(wanted.name, wanted.frames);
+        if (!index) return core::Error{index.error()};
+        images.*wanted.slot = index.value();
     }
     return images;
 }

@@ -49,7 +49,6 @@ core::Status holds(const gfx2d::ImageLibrary& library, std::size_t needed) {
 
 core::Result<Images> find_images(const gfx2d::ImageLibrary& room) {
     Images images;
-    const auto table = room.images();
     struct Wanted {
         std::string_view name;
         std::size_t* slot;
@@ -59,9 +58,9 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& room) {
                              {kLightsNames[0], &images.lights[0]},
                              {kLightsNames[1], &images.lights[1]}};
     for (const Wanted& w : wanted) {
-        const gfx2d::Image* image = room.find(w.name);
-        if (!image) return core::Error{room.file_name() + ": no image \"" + std::string(w.name) + "\""};
-        *w.slot = static_cast<std::size_t>(image - table.data());
+        auto index = room.index_of(w.name);
+        if (!index) return core::Error{index.error()};
+        *w.slot = index.value();
     }
     if (auto status = holds(room, kRoomImages); !status.ok()) return core::Error{status.error()};
     return images;

@@ -89,9 +89,9 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
     }
     Images images;
     const auto index_of = [&](std::string_view name, std::size_t& slot) -> core::Status {
-        const gfx2d::Image* image = library.find(name);
-        if (!image) return core::Error{library.file_name() + ": no image \"" + std::string(name) + "\""};
-        slot = static_cast<std::size_t>(image - library.images().data());
+        auto index = library.index_of(name);
+        if (!index) return core::Error{index.error()};
+        slot = index.value();
         return core::success();
     };
     for (auto [name, slot] : {std::pair{kScreenName, &images.screen}, std::pair{kShineName, &images.shine},

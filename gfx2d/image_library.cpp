@@ -150,6 +150,18 @@ const Image* ImageLibrary::find(std::string_view name) const {
     return found == m_images.end() ? nullptr : &*found;
 }
 
+core::Result<std::size_t> ImageLibrary::index_of(std::string_view name, int frames) const {
+    const Image* image = find(name);
+    if (!image) return core::Error{file_name() + ": no image \"" + std::string(name) + "\""};
+    const auto index = static_cast<std::size_t>(image - m_images.data());
+    const std::size_t wanted = frames > 0 ? static_cast<std::size_t>(frames) : 1;
+    if (index + wanted > count()) {
+        return core::Error{file_name() + ": \"" + std::string(name) + "\" needs " + std::to_string(wanted) +
+                           " frames but the library ends after " + std::to_string(count() - index)};
+    }
+    return index;
+}
+
 core::Result<std::uint8_t> image_pixel(const Image& image, int x, int y) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
         return core::Error{"image \"" + std::string(image.name) + "\": pixel (" + std::to_string(x) + ", " +

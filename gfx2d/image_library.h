@@ -62,6 +62,12 @@ public:
     // byte (case-sensitive, whole name); nullptr when none does.
     const Image* find(std::string_view name) const;
 
+    // The position in stored order of the image called `name`, checked to
+    // start `frames` consecutive images (an animation's frames follow their
+    // base). Errors read "<file>: no image "<name>"" or "<file>: "<name>"
+    // needs N frames but the library ends after M".
+    core::Result<std::size_t> index_of(std::string_view name, int frames = 1) const;
+
     // Image `index` in stored order; the caller keeps index < count().
     const Image& at(std::size_t index) const { return m_images[index]; }
 
