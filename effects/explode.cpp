@@ -79,6 +79,27 @@ bool advance(Animation& a, float dt, float period) {
     return fade;
 }
 
+void draw_room_and_machines(const gfx2d::ImageLibrary& library, const Machines& machines, const Animation& clocks,
+                            gfx2d::Screen screen) {
+    constexpr int kSpinX = 208, kSpinY = -1;
+    constexpr int kHexX = 34, kHexY = 90;
+    constexpr int kLiteX = 206, kLiteY = 100;
+    constexpr int kErrorX = 78, kErrorY = 104;
+    auto frame = [&](std::size_t base, std::int32_t n) -> const gfx2d::Image& {
+        return library.at(base + static_cast<std::size_t>(n));
+    };
+    const gfx2d::Image& room = library.at(machines.room);
+    gfx2d::draw_image_keyed(room, screen, (gfx2d::kScreenWidth - room.width) >> 1,
+                            (gfx2d::kScreenHeight - room.height) >> 1, room.key);
+    gfx2d::draw_image_keyed(frame(machines.spin, clocks.spin_frame), screen, kSpinX, kSpinY,
+                            library.at(machines.spin).key);
+    gfx2d::draw_image_keyed(frame(machines.hex, clocks.hex_frame), screen, kHexX, kHexY, library.at(machines.hex).key);
+    const gfx2d::Image& lite = library.at(machines.lite);
+    if (clocks.light) gfx2d::draw_image_keyed(lite, screen, kLiteX, kLiteY, lite.key);
+    const gfx2d::Image& error = library.at(machines.error);
+    if (clocks.error) gfx2d::draw_image_keyed(error, screen, kErrorX, kErrorY, error.key);
+}
+
 }  // namespace explode_scene
 
 namespace {
@@ -88,11 +109,6 @@ using explode_scene::Images;
 
 constexpr float kWhiteFadeSeconds = 0.5f;
 constexpr int kExplosionX = 66, kExplosionY = 23;
-constexpr int kSpinX = 208, kSpinY = -1;
-constexpr int kHexX = 34, kHexY = 90;
-constexpr int kLiteX = 206, kLiteY = 100;
-constexpr int kErrorX = 78, kErrorY = 104;
-constexpr int kCharaX = 84, kCharaY = 71;
 constexpr int kBlastOrder = 14;
 
 core::Cvar g_imagelib{"explode_imagelib", nullptr, 0.0f, "data/explode.zil"};
@@ -170,14 +186,9 @@ void draw() {
         return lib.at(base + static_cast<std::size_t>(n));
     };
     gfx2d::draw_image(frame(im.explosion, a.explosion_frame), screen, kExplosionX, kExplosionY);
-    const gfx2d::Image& room = lib.at(im.room);
-    gfx2d::draw_image_keyed(room, screen, (gfx2d::kScreenWidth - room.width) >> 1,
-                            (gfx2d::kScreenHeight - room.height) >> 1, room.key);
-    gfx2d::draw_image_keyed(frame(im.spin, a.spin_frame), screen, kSpinX, kSpinY, lib.at(im.spin).key);
-    gfx2d::draw_image_keyed(frame(im.hex, a.hex_frame), screen, kHexX, kHexY, lib.at(im.hex).key);
-    if (a.light) gfx2d::draw_image_keyed(lib.at(im.lite), screen, kLiteX, kLiteY, lib.at(im.lite).key);
-    if (a.error) gfx2d::draw_image_keyed(lib.at(im.error), screen, kErrorX, kErrorY, lib.at(im.error).key);
-    gfx2d::draw_image_keyed(frame(im.chara, a.chara_frame), screen, kCharaX, kCharaY, s.chara_key);
+    explode_scene::draw_room_and_machines(lib, {im.room, im.spin, im.hex, im.lite, im.error}, a, screen);
+    gfx2d::draw_image_keyed(frame(im.chara, a.chara_frame), screen, explode_scene::kCharaX, explode_scene::kCharaY,
+                            s.chara_key);
 }
 
 void begin() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/result.h"           // core::Result
+#include "gfx2d/blit.h"            // gfx2d::Screen
 #include "gfx2d/image_library.h"   // gfx2d::ImageLibrary
 
 namespace effects::explode_scene {
@@ -42,5 +43,18 @@ struct Animation {
 // the explosion and the coder step every period once exploding). Returns
 // true on the step that brings the explosion to kFadeFrame.
 bool advance(Animation& animation, float dt, float period);
+
+// The room and its running machines, shared with RoomSirel: where they sit
+// in a library, and drawing them (the room centred over whatever shows
+// through its window, then the reel, the hex read-out, the lamp and the
+// error panel as the clocks have them).
+struct Machines {
+    std::size_t room = 0, spin = 0, hex = 0, lite = 0, error = 0;
+};
+void draw_room_and_machines(const gfx2d::ImageLibrary& library, const Machines& machines, const Animation& clocks,
+                            gfx2d::Screen screen);
+
+// Where the coder sits.
+inline constexpr int kCharaX = 84, kCharaY = 71;
 
 }  // namespace effects::explode_scene

@@ -66,11 +66,6 @@ namespace {
 
 using room_sirel_scene::Images;
 
-constexpr int kSpinX = 208, kSpinY = -1;
-constexpr int kHexX = 34, kHexY = 90;
-constexpr int kLiteX = 206, kLiteY = 100;
-constexpr int kErrorX = 78, kErrorY = 104;
-constexpr int kCharaX = 84, kCharaY = 71;
 constexpr float kCityYDefault = 20.0f;
 constexpr float kCharaTimeDefault = 0.1f;
 
@@ -158,15 +153,9 @@ void draw() {
     };
     const float city_y = s.city_y ? s.city_y->value : kCityYDefault;
     gfx2d::draw_image(lib.at(im.city), screen, 0, core::to_int(city_y));
-    const gfx2d::Image& room = lib.at(im.room);
-    gfx2d::draw_image_keyed(room, screen, (gfx2d::kScreenWidth - room.width) >> 1,
-                            (gfx2d::kScreenHeight - room.height) >> 1, room.key);
-    gfx2d::draw_image_keyed(frame(im.spin, a.spin_frame), screen, kSpinX, kSpinY, lib.at(im.spin).key);
-    gfx2d::draw_image_keyed(frame(im.hex, a.hex_frame), screen, kHexX, kHexY, lib.at(im.hex).key);
-    if (a.light) gfx2d::draw_image_keyed(lib.at(im.lite), screen, kLiteX, kLiteY, lib.at(im.lite).key);
-    if (a.error) gfx2d::draw_image_keyed(lib.at(im.error), screen, kErrorX, kErrorY, lib.at(im.error).key);
-    gfx2d::draw_image_keyed(frame(room_sirel_scene::kCharaFirst, s.chara.frame), screen, kCharaX, kCharaY,
-                            s.chara_key);
+    explode_scene::draw_room_and_machines(lib, {im.room, im.spin, im.hex, im.lite, im.error}, a, screen);
+    gfx2d::draw_image_keyed(frame(room_sirel_scene::kCharaFirst, s.chara.frame), screen, explode_scene::kCharaX,
+                            explode_scene::kCharaY, s.chara_key);
 }
 
 void begin() {
