@@ -6,6 +6,8 @@
 // shifts; the 64-row event table; the generator writes the same bytes twice.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -295,24 +297,10 @@ TEST(ComputerEffect, LoadFailsWithOneLineOrSucceeds) {
 TEST(ComputerGenerator, Deterministic) {
     const fs::path generator = fs::path(ZU_BINARY_DIR) / "tools" / "computer_gen" / "zu-art-computer";
     if (!fs::exists(generator)) GTEST_SKIP() << generator << " is not built";
-    const fs::path dir = fs::temp_directory_path() / ("computer-gen-" + std::to_string(::getpid()));
-    auto read = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::vector<char>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    };
-    std::vector<std::vector<char>> runs;
-    for (int run = 0; run < 2; ++run) {
-        fs::create_directories(dir / std::to_string(run));
-        const std::string command = generator.string() + " " + (dir / std::to_string(run)).string() + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        runs.push_back(read(dir / std::to_string(run) / "computer.zil"));
-        const auto pal = read(dir / std::to_string(run) / "redgrad.pal");
-        EXPECT_EQ(pal.size(), 768u);
-        runs.back().insert(runs.back().end(), pal.begin(), pal.end());
-    }
-    EXPECT_FALSE(runs[0].empty());
+    const auto runs = scene_test::generate_twice(generator, {"computer.zil", "redgrad.pal"});
+    for (const auto& run : runs) EXPECT_EQ(run[1].size(), 768u);
+    EXPECT_FALSE(runs[0][0].empty());
     EXPECT_EQ(runs[0], runs[1]);
-    fs::remove_all(dir);
 }
 
 }  // namespace

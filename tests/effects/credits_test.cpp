@@ -6,6 +6,8 @@
 // generator writes the same bytes on every run.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +33,7 @@ constexpr const char* kFile = "data/credits.zil";
 const fs::path kPackDir = fs::path(ZU_BINARY_DIR) / "pack";
 const fs::path kGenerator = fs::path(ZU_BINARY_DIR) / "tools" / "credits_gen" / "zu-art-credits";
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using scene_test::read_file;
 
 // A ".zil" with one 1 x 1 image per name, in the given order.
 std::vector<std::uint8_t> library_bytes(const std::vector<std::string>& names) {
@@ -309,19 +308,10 @@ TEST(CreditsEffect, LoadFailsWithOneLineOrSucceeds) {
 
 TEST(CreditsGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
-    const fs::path root = fs::temp_directory_path() / ("credits-gen-" + std::to_string(::getpid()));
-    std::vector<std::vector<std::uint8_t>> runs;
-    for (const char* run : {"a", "b"}) {
-        const fs::path dir = root / run;
-        fs::create_directories(dir);
-        const std::string command = kGenerator.string() + " " + dir.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        for (const char* name : {"credits.zil", "zulogo.zil"}) runs.push_back(read_file(dir / name));
-    }
-    fs::remove_all(root);
-    ASSERT_FALSE(runs[0].empty());
-    EXPECT_TRUE(runs[0] == runs[2]);
-    EXPECT_TRUE(runs[1] == runs[3]);
+    const auto runs = scene_test::generate_twice(kGenerator, {"credits.zil", "zulogo.zil"});
+    ASSERT_FALSE(runs[0][0].empty());
+    EXPECT_TRUE(runs[0][0] == runs[1][0]);
+    EXPECT_TRUE(runs[0][1] == runs[1][1]);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // hides the error panel, and the generator writes the same bytes each run.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -34,10 +36,7 @@ constexpr Place kErrorAt{78, 104};
 constexpr Place kCharaAt{84, 71};
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using scene_test::read_file;
 
 class ExplodeLibrary : public ::testing::Test {
 protected:
@@ -150,17 +149,8 @@ TEST_F(ExplodeLibrary, CityAndRoomKeepToTheirPaletteBlocks) {
 
 TEST(ExplodeGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
-    const fs::path root = fs::temp_directory_path() / ("explode-gen-" + std::to_string(::getpid()));
-    std::vector<std::vector<std::uint8_t>> runs;
-    for (const char* run : {"a", "b"}) {
-        const fs::path dir = root / run;
-        fs::create_directories(dir);
-        const std::string command = kGenerator.string() + " " + dir.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        runs.push_back(read_file(dir / "explode.zil"));
-    }
-    fs::remove_all(root);
-    ASSERT_FALSE(runs[0].empty());
+    const auto runs = scene_test::generate_twice(kGenerator, {"explode.zil"});
+    ASSERT_FALSE(runs[0][0].empty());
     EXPECT_TRUE(runs[0] == runs[1]);
 }
 

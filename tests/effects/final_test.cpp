@@ -6,6 +6,8 @@
 // and the generator writes the same bytes each run.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -190,10 +192,7 @@ const fs::path kPackFile = fs::path(ZU_BINARY_DIR) / "pack" / "final.zil";
 const fs::path kGenerator = fs::path(ZU_BINARY_DIR) / "tools" / "final_gen" / "zu-art-final";
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using scene_test::read_file;
 
 class FinalPack : public ::testing::Test {
 protected:
@@ -260,17 +259,8 @@ TEST_F(FinalPack, SideImagesSitOnTheCentreWithoutSeams) {
 
 TEST(FinalGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
-    const fs::path root = fs::temp_directory_path() / ("final-gen-" + std::to_string(::getpid()));
-    std::vector<std::vector<std::uint8_t>> runs;
-    for (const char* run : {"a", "b"}) {
-        const fs::path dir = root / run;
-        fs::create_directories(dir);
-        const std::string command = kGenerator.string() + " " + dir.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        runs.push_back(read_file(dir / "final.zil"));
-    }
-    fs::remove_all(root);
-    ASSERT_FALSE(runs[0].empty());
+    const auto runs = scene_test::generate_twice(kGenerator, {"final.zil"});
+    ASSERT_FALSE(runs[0][0].empty());
     EXPECT_TRUE(runs[0] == runs[1]);
 }
 

@@ -6,6 +6,8 @@
 // generated "sirel.zil" fits the scene, and its generator repeats itself.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -392,10 +394,7 @@ TEST(SirelEffect, LoadFailsWithOneLineOrSucceeds) {
 const fs::path kPackFile = fs::path(ZU_BINARY_DIR) / "pack" / "sirel.zil";
 const fs::path kGenerator = fs::path(ZU_BINARY_DIR) / "tools" / "sirel_gen" / "zu-art-sirel";
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using scene_test::read_file;
 
 class SirelLibrary : public ::testing::Test {
 protected:
@@ -467,17 +466,8 @@ TEST_F(SirelLibrary, PatchesStayOnTheScreen) {
 
 TEST(SirelGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
-    const fs::path root = fs::temp_directory_path() / ("sirel-gen-" + std::to_string(::getpid()));
-    std::vector<std::vector<std::uint8_t>> runs;
-    for (const char* run : {"a", "b"}) {
-        const fs::path dir = root / run;
-        fs::create_directories(dir);
-        const std::string command = kGenerator.string() + " " + dir.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        runs.push_back(read_file(dir / "sirel.zil"));
-    }
-    fs::remove_all(root);
-    ASSERT_FALSE(runs[0].empty());
+    const auto runs = scene_test::generate_twice(kGenerator, {"sirel.zil"});
+    ASSERT_FALSE(runs[0][0].empty());
     EXPECT_EQ(runs[0], runs[1]);
 }
 

@@ -4,6 +4,8 @@
 // the generated "twister.zil" and the greetings the timeline script gives.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,10 +35,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 320, kHeight = 200;
 constexpr std::uint8_t kUntouched = 99;
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using scene_test::read_file;
 
 // ---------------------------------------------------------------------------
 // Greetings
@@ -527,17 +526,8 @@ TEST_F(TwisterGenerated, ScriptGreetingsFitTheFontAndTheScreen) {
 
 TEST(TwisterGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
-    const fs::path root = fs::temp_directory_path() / ("twister-gen-" + std::to_string(::getpid()));
-    std::vector<std::vector<std::uint8_t>> runs;
-    for (const char* run : {"a", "b"}) {
-        const fs::path dir = root / run;
-        fs::create_directories(dir);
-        const std::string command = kGenerator.string() + " " + dir.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        runs.push_back(read_file(dir / "twister.zil"));
-    }
-    fs::remove_all(root);
-    ASSERT_FALSE(runs[0].empty());
+    const auto runs = scene_test::generate_twice(kGenerator, {"twister.zil"});
+    ASSERT_FALSE(runs[0][0].empty());
     EXPECT_TRUE(runs[0] == runs[1]);
 }
 
