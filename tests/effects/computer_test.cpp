@@ -252,14 +252,8 @@ TEST(ComputerEffect, LoadFailsWithOneLineOrSucceeds) {
                                        {"short.zil", library_bytes(no_title)},
                                        {"redgrad.pal", std::vector<std::uint8_t>(palette.begin(), palette.end())},
                                        {"half.pal", std::vector<std::uint8_t>(400)}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "computer");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = fs::temp_directory_path() / ("computer-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::computer.init(0), 1);
     struct Case {
         const char* library;
@@ -289,8 +283,6 @@ TEST(ComputerEffect, LoadFailsWithOneLineOrSucceeds) {
         }
     }
     effects::computer.shutdown();
-    io::unmount();
-    fs::remove(path);
 }
 
 // The generator writes the same bytes on every run.

@@ -267,14 +267,8 @@ TEST(CreditsEffect, LoadFailsWithOneLineOrSucceeds) {
             files.push_back({name, read_file(kPackDir / name)});
         }
     }
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "credits");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = fs::temp_directory_path() / ("credits-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::credits.init(0), 1);
     struct Case {
         const char* library;
@@ -302,8 +296,6 @@ TEST(CreditsEffect, LoadFailsWithOneLineOrSucceeds) {
     effects::credits.shutdown();
     core::cvars().set("credits_imagelib", "data/credits.zil");
     core::cvars().set("credits_zulogo_imagelib", "data/zulogo.zil");
-    io::unmount();
-    fs::remove(path);
 }
 
 TEST(CreditsGenerator, SameBytesOnEveryRun) {

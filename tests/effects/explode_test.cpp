@@ -4,6 +4,8 @@
 // frame 4 and holds its last frames.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -193,14 +195,8 @@ TEST(ExplodeEffect, LoadFailsWithOneLineOrSucceeds) {
     std::vector<std::string> short_chara = scene_names(3);
     std::vector<io::PackFile> files = {{"explode.zil", library_bytes(scene_names())},
                                        {"short.zil", library_bytes(short_chara)}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "explode");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = std::filesystem::temp_directory_path() / ("explode-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::explode.init(0), 1);
     struct Case {
         const char* file;
@@ -220,8 +216,6 @@ TEST(ExplodeEffect, LoadFailsWithOneLineOrSucceeds) {
         EXPECT_EQ(result, c.result) << c.file;
     }
     effects::explode.shutdown();
-    io::unmount();
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // has no events and loads or fails with one line.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -134,15 +136,8 @@ TEST(RoomSirelEffect, NoEventsAndLoadFailsWithOneLineOrSucceeds) {
     EXPECT_TRUE(effects::room_sirel.events.empty());
     std::vector<io::PackFile> files = {{"roomsirl.zil", library_bytes(scene_names())},
                                        {"short.zil", library_bytes(scene_names(30))}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "room-sirel");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path =
-        std::filesystem::temp_directory_path() / ("roomsirel-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::room_sirel.init(0), 1);
     struct Case {
         const char* file;
@@ -162,8 +157,6 @@ TEST(RoomSirelEffect, NoEventsAndLoadFailsWithOneLineOrSucceeds) {
         EXPECT_EQ(result, c.result) << c.file;
     }
     effects::room_sirel.shutdown();
-    io::unmount();
-    std::filesystem::remove(path);
 }
 
 }  // namespace

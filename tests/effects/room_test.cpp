@@ -5,6 +5,8 @@
 // off by the close-up); the typing close-up plays its intro then loops.
 #include <gtest/gtest.h>
 
+#include "scene_fixture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -281,14 +283,8 @@ TEST(RoomEffect, LoadFailsWithOneLineOrSucceeds) {
                                        {"tiny.zil", library_bytes(room_images(rs::kRoomImages, 50))},
                                        {"typing.zil", library_bytes(typing_images())},
                                        {"typing5.zil", library_bytes(typing_images(5))}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "room");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = std::filesystem::temp_directory_path() / ("room-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::room.init(0), 1);
     struct Case {
         const char* room;
@@ -313,8 +309,6 @@ TEST(RoomEffect, LoadFailsWithOneLineOrSucceeds) {
         EXPECT_EQ(result, c.result) << c.room;
     }
     effects::room.shutdown();
-    io::unmount();
-    std::filesystem::remove(path);
 }
 
 }  // namespace

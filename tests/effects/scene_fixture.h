@@ -1,5 +1,6 @@
-// Shared by the scenes' tests: reading a file whole, and running a scene's
-// generator twice to see that it writes the same bytes every time.
+// Shared by the scenes' tests: reading a file whole, a pack of test files
+// mounted for one test, and running a scene's generator twice to see that it
+// writes the same bytes every time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "io/pack.h"
 
 namespace scene_test {
 
@@ -24,6 +28,37 @@ inline Bytes read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The files written as a pack to a temporary file and mounted; unmounted and
+// removed again when it goes.
+class MountedPack {
+public:
+    MountedPack(std::vector<io::PackFile> files, std::string_view tag)
+        : m_path(fs::temp_directory_path() / (std::string(tag) + "-test-" + std::to_string(::getpid()) + ".dat")) {
+        auto pack = io::write_pack(std::move(files));
+        if (!pack.ok()) {
+            m_error = pack.error();
+            return;
+        }
+        std::ofstream(m_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
+        const core::Status mounted = io::mount(m_path.string());
+        if (!mounted.ok()) m_error = mounted.error();
+    }
+    ~MountedPack() {
+        io::unmount();
+        fs::remove(m_path);
+    }
+    MountedPack(const MountedPack&) = delete;
+    MountedPack& operator=(const MountedPack&) = delete;
+
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+private:
+    fs::path m_path;
+    std::string m_error;
+};
 
 // Runs the generator twice, each time into a fresh directory, and returns
 // the named files of each run: runs[run][file]. A failed run is reported.

@@ -358,14 +358,8 @@ TEST(SirelEffect, LoadFailsWithOneLineOrSucceeds) {
     no_shine.erase(no_shine.begin() + 14);
     std::vector<io::PackFile> files = {{"sirel.zil", library_bytes(scene_entries())},
                                        {"noshine.zil", library_bytes(no_shine)}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "sirel");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = fs::temp_directory_path() / ("sirel-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::sirel.init(0), 1);
     struct Case {
         const char* file;
@@ -386,8 +380,6 @@ TEST(SirelEffect, LoadFailsWithOneLineOrSucceeds) {
     }
     core::cvars().set("sirel_imagelib", "data/sirel.zil");
     effects::sirel.shutdown();
-    io::unmount();
-    fs::remove(path);
 }
 
 // The generated library against the scene that draws it.

@@ -392,14 +392,8 @@ TEST(TwisterEffect, LoadFailsWithOneLineOrSucceeds) {
                                        {"bare.zil", library_bytes(no_spaceman)},
                                        {"lower.zuf", font_bytes("font-sheet")},
                                        {"other.zuf", font_bytes("font-other")}};
-    auto pack = io::write_pack(files);
+    const scene_test::MountedPack pack(files, "twister");
     ASSERT_TRUE(pack.ok()) << pack.error();
-    const auto path = fs::temp_directory_path() / ("twister-test-" + std::to_string(::getpid()) + ".dat");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pack.value().data()), std::streamsize(pack.value().size()));
-    }
-    ASSERT_TRUE(io::mount(path.string()).ok());
     ASSERT_EQ(effects::twister.init(0), 1);
     struct Case {
         const char* library;
@@ -433,8 +427,6 @@ TEST(TwisterEffect, LoadFailsWithOneLineOrSucceeds) {
     core::cvars().set("twister_font", "data/fntlower.zuf");
     core::cvars().set("twister_imagelib", "data/twister.zil");
     core::cvars().set("twister_greets", "");
-    io::unmount();
-    fs::remove(path);
 }
 
 // ---------------------------------------------------------------------------
