@@ -28,9 +28,12 @@ const Key* translate(int scanCode) {
     return nullptr;
 }
 
+constexpr double kMillisecondsPerSecond = 1000.0;
+
 struct Clock {
     double lastReading = 0.0;
     float total = 0.0f;
+    double frameStart = 0.0;  // counter seconds at which the current frame began
 };
 Clock g_clock;
 
@@ -67,7 +70,10 @@ bool KeyDown(int scanCode) {
     return key && TheWindow().IsKeyDown(*key);
 }
 
-void ClockReset() { g_clock.lastReading = TheWindow().Time(); }
+void ClockReset() {
+    g_clock.lastReading = TheWindow().Time();
+    g_clock.frameStart = TheWindow().CounterSeconds();
+}
 
 float FrameDelta() {
     const double now = TheWindow().Time();
@@ -82,8 +88,22 @@ float ClockNow() { return static_cast<float>(TheWindow().Time()); }
 float ClockTotal() { return g_clock.total; }
 
 void Sleep(int milliseconds) {
-    if (milliseconds <= 0 || TheWindow().HasFixedStep()) return;
-    SDL_Delay(static_cast<Uint32>(milliseconds));
+    if (TheWindow().HasFixedStep()) return;
+    TheWindow().Wait(milliseconds);
+}
+
+void WaitForNextFrame(double period) {
+    const Window& window = TheWindow();
+    if (window.HasFixedStep()) return;
+    const double now = window.CounterSeconds();
+    g_clock.frameStart += period;
+    if (g_clock.frameStart <= now) {
+        g_clock.frameStart = now;
+        return;
+    }
+    // Whole milliseconds, cut short: the schedule, not the sleep, keeps the
+    // average at one frame per period.
+    Sleep(static_cast<int>((g_clock.frameStart - now) * kMillisecondsPerSecond));
 }
 
 }  // namespace Zorvel

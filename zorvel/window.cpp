@@ -19,16 +19,33 @@ constexpr std::array<int, kKeyCount> kDefaultKeyMap = {
 };
 
 constexpr char kOffscreenDriver[] = "offscreen";
+constexpr char kDummyDriver[] = "dummy";
+
+bool draws_nowhere(const char* driver) {
+    return driver && (std::strcmp(driver, kOffscreenDriver) == 0 || std::strcmp(driver, kDummyDriver) == 0);
+}
 
 bool start_video() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    // No display: unless the user chose a driver, fall back to drawing
-    // offscreen so the demo still runs (and can capture) on a headless box.
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    core::log_print("video: no display found, drawing offscreen\n");
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // No display: unless the user chose a driver, fall back to drawing
+        // offscreen so the demo still runs (and can capture) on a headless box.
+        if (chosen) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    // SDL may also settle on a driver that shows nothing by itself; a user
+    // who did not ask for one is told why no window appears.
+    if (!chosen && draws_nowhere(SDL_GetCurrentVideoDriver())) {
+        core::log_print("video: no display found, drawing offscreen\n");
+    }
     return true;
+}
+
+TimeSource sdl_time_source() {
+    return {[] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); },
+            static_cast<std::uint64_t>(SDL_GetPerformanceFrequency()),
+            [](int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }};
 }
 
 }  // namespace
@@ -85,7 +102,21 @@ int VirtualKeyFromScancode(int scancode) {
     }
 }
 
-Window::Window() : m_keyMap(kDefaultKeyMap) {}
+Window::Window() : m_keyMap(kDefaultKeyMap), m_timeSource(sdl_time_source()) {}
+
+void Window::SetTimeSource(TimeSource source) {
+    m_timeSource = source.counter ? std::move(source) : sdl_time_source();
+    if (m_timeSource.frequency == 0) m_timeSource.frequency = 1;
+    m_lastCounter = m_timeSource.counter();
+}
+
+double Window::CounterSeconds() const {
+    return static_cast<double>(m_timeSource.counter()) / static_cast<double>(m_timeSource.frequency);
+}
+
+void Window::Wait(int milliseconds) const {
+    if (milliseconds > 0 && m_timeSource.sleep) m_timeSource.sleep(milliseconds);
+}
 
 Window::~Window() { Close(); }
 
@@ -132,8 +163,7 @@ bool Window::Open(const char* title, int width, int height, bool fullscreen, boo
     m_xScale = placement.xScale;
     m_yScale = placement.yScale;
     SDL_StartTextInput();
-    m_counterFrequency = SDL_GetPerformanceFrequency();
-    m_lastCounter = SDL_GetPerformanceCounter();
+    m_lastCounter = m_timeSource.counter();
     return true;
 }
 
@@ -208,9 +238,9 @@ bool Window::Present() {
     if (HasFixedStep()) {
         m_frameDelta = static_cast<float>(m_fixedStep);
     } else {
-        const std::uint64_t counter = SDL_GetPerformanceCounter();
+        const std::uint64_t counter = m_timeSource.counter();
         m_frameDelta = static_cast<float>(static_cast<double>(counter - m_lastCounter) /
-                                          static_cast<double>(m_counterFrequency));
+                                          static_cast<double>(m_timeSource.frequency));
         m_lastCounter = counter;
     }
 

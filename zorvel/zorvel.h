@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct SDL_Window;
@@ -41,6 +42,15 @@ struct Placement {
 // window, cropped at top and bottom when it is taller.
 Placement PlacePicture(const PictureGeometry& geometry);
 
+// Where the window's time comes from and how the program waits: SDL's
+// performance counter and SDL_Delay, or a test's fake clock, so frame
+// timing can be checked without real time passing.
+struct TimeSource {
+    std::function<std::uint64_t()> counter;  // ticks, monotonic
+    std::uint64_t frequency = 1;             // ticks per second
+    std::function<void(int milliseconds)> sleep;
+};
+
 class Window {
 public:
     Window();
@@ -54,6 +64,14 @@ public:
     void SetVsync(bool vsync) { m_vsync = vsync; }
     void SetFixedStep(double seconds) { m_fixedStep = seconds; }
     bool HasFixedStep() const { return m_fixedStep > 0.0; }
+
+    // Replaces the time source (an empty one puts SDL's back) and restarts
+    // the update clock from the new source's present counter.
+    void SetTimeSource(TimeSource source);
+    // Seconds on the time source's counter, read afresh: unlike Time(), it
+    // moves between updates.
+    double CounterSeconds() const;
+    void Wait(int milliseconds) const;
 
     // Creates the window: windowed, the client area is width·scale by
     // height·scale, centred; fullscreen covers the desktop, and with keep
@@ -119,8 +137,8 @@ private:
     SDL_Texture* m_texture = nullptr;
     double m_time = 0.0;
     bool m_quit = false;  // the window system asked to quit: every later Update says so
+    TimeSource m_timeSource;
     std::uint64_t m_lastCounter = 0;
-    std::uint64_t m_counterFrequency = 1;
     bool m_vsync = true;
     double m_fixedStep = 0.0;
     bool m_videoStarted = false;
@@ -153,5 +171,13 @@ float ClockTotal();
 // Sleeps, unless the window clock is virtual (a fixed step): then time is
 // made by updates alone and waiting would only slow the run down.
 void Sleep(int milliseconds);
+
+// The frame cap: sleeps until `period` seconds after the previous frame
+// began, read afresh from the counter, so the work a frame does counts
+// against its period (dt would hold the previous frame's sleep and make
+// every other frame skip its own). A frame that ran late does not sleep,
+// and the next period starts from now instead of catching up. Returns at
+// once under a fixed step. ClockReset starts the count.
+void WaitForNextFrame(double period);
 
 }  // namespace Zorvel

@@ -95,6 +95,70 @@ TEST_F(WindowTest, QuitRequestHoldsForEveryLaterUpdate) {
     EXPECT_FALSE(window.Update());  // a request seen during loading is not lost
 }
 
+// A clock that moves only when the test says so: by sleeps and by the work
+// a frame is said to take. Counts microseconds.
+struct FakeTime {
+    std::uint64_t now = 1'000'000;
+    int sleeps = 0;
+    void work(double seconds) { now += static_cast<std::uint64_t>(seconds * 1e6); }
+    Zorvel::TimeSource source() {
+        return {[this] { return now; }, 1'000'000, [this](int milliseconds) {
+                    ++sleeps;
+                    now += static_cast<std::uint64_t>(milliseconds) * 1000;
+                }};
+    }
+};
+
+class FrameCapTest : public ::testing::Test {
+protected:
+    static constexpr double kPeriod = 1.0 / 70.0;
+    void SetUp() override {
+        Zorvel::TheWindow().SetVsync(false);
+        ASSERT_TRUE(Zorvel::OpenWindow(320, 200, false, 1));
+        Zorvel::TheWindow().SetTimeSource(time.source());
+        Zorvel::ClockReset();
+    }
+    void TearDown() override {
+        Zorvel::CloseWindow();
+        Zorvel::TheWindow().SetTimeSource({});
+    }
+    // One turn of the frame loop: the cap's wait, the frame's work, the
+    // presentation. Returns the dt the frame's scenes were given.
+    float frame(double work) {
+        const float dt = Zorvel::FrameDelta();
+        Zorvel::WaitForNextFrame(kPeriod);
+        time.work(work);
+        Zorvel::UpdateWindow();
+        return dt;
+    }
+    FakeTime time;
+};
+
+TEST_F(FrameCapTest, FramesOfLittleWorkArriveEveryPeriod) {
+    const double start = Zorvel::ClockNow();
+    for (int i = 0; i < 100; ++i) {
+        frame(0.002);
+        if (i > 0) {
+            EXPECT_NEAR(Zorvel::TheWindow().FrameDelta(), kPeriod, 0.001) << "frame " << i;
+        }
+    }
+    // 100 periods and the last frame's own work; the sleep counts whole
+    // milliseconds, but the schedule does not lose the fractions.
+    EXPECT_NEAR(Zorvel::ClockNow() - start, 100 * kPeriod + 0.002, 0.001);
+    EXPECT_NEAR(frame(0.002), kPeriod, 0.001);  // dt keeps its meaning
+}
+
+TEST_F(FrameCapTest, ALateFrameDoesNotSleepAndTheNextStartsAfresh) {
+    frame(0.002);
+    frame(0.020);  // this frame's work overruns the period
+    const int sleeps = time.sleeps;
+    const float dt = frame(0.002);
+    EXPECT_EQ(time.sleeps, sleeps);  // the frame after it starts at once
+    EXPECT_NEAR(dt, kPeriod + 0.020 - 0.002, 0.001);
+    frame(0.002);  // and then the pace is the period again, with no catching up
+    EXPECT_NEAR(Zorvel::TheWindow().FrameDelta(), kPeriod, 0.001);
+}
+
 TEST(ScanCodes, OnlyTheDemosKeysTranslate) {
     EXPECT_FALSE(Zorvel::KeyDown(0x02));  // not in the demo's table
     EXPECT_FALSE(Zorvel::KeyGoneDown(0x02));
