@@ -130,6 +130,11 @@ bool open_device() {
     return true;
 }
 
+openmpt_module* create_module(std::span<const std::uint8_t> data) {
+    return openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
+                                              openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 std::vector<std::size_t> chunk_sizes(std::size_t size, int chunks) {
@@ -155,12 +160,15 @@ int music_init(AudioOutput output) {
     }
     g_music.output = output;
     if (output == AudioOutput::Manual) return 1;
-    if (open_device()) return 1;
     if (g_music.sound) {
+        if (open_device()) return 1;
         core::plain_print("Failed to initialize audio output device\n");
+        core::plain_print("audio: no output device; run with -nosound to play silently\n");
         return 0;
     }
-    // Asked for no sound and there is no device: play nowhere, in real time.
+    // Asked for no sound: no device is opened at all (a machine without a
+    // sound card would only print the audio system's complaints), and the
+    // module plays nowhere, in real time.
     g_music.stop_silent = false;
     g_music.silent_thread = std::thread(silent_output);
     return 1;
@@ -191,9 +199,7 @@ int load_module(const char* name, int chunks, const std::function<void()>& step)
 }
 
 int load_module_data(std::vector<std::uint8_t> data, const char* name) {
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-        nullptr, nullptr);
+    openmpt_module* module = create_module(data);
     if (!module) {
         core::plain_print("Failed to load %s\n", name);
         return 0;
@@ -240,6 +246,23 @@ void set_position(int order, int row) {
     }
     g_music.previous_chunk_start = kPackedNone;
     g_music.heard = current_position_locked();
+}
+
+double position_seconds() {
+    const std::lock_guard lock(g_music.mutex);
+    return g_music.module ? openmpt_module_get_position_seconds(g_music.module) : 0.0;
+}
+
+double seconds_at(int order, int row) {
+    const std::lock_guard lock(g_music.mutex);
+    if (!g_music.module) return -1.0;
+    openmpt_module* scratch = create_module(g_music.data);
+    if (!scratch) return -1.0;
+    const double seconds = order < openmpt_module_get_num_orders(scratch)
+                               ? openmpt_module_set_position_order_row(scratch, order, row)
+                               : -1.0;
+    openmpt_module_destroy(scratch);
+    return seconds;
 }
 
 std::size_t render(std::span<std::int16_t> interleaved) {

@@ -33,7 +33,7 @@ struct MusicPosition {
 };
 
 enum class AudioOutput {
-    Device,  // an SDL audio device; with sound off, a silent real-time thread when none opens
+    Device,  // an SDL audio device; with sound off, a silent real-time thread and no device
     Manual,  // nothing plays: the caller renders (capture, tests)
 };
 
@@ -45,8 +45,9 @@ void disable_sound();
 bool sound_enabled();
 
 // Checks libopenmpt's API version and opens the output. Prints
-// "An incorrect version of libopenmpt was loaded\n" or
-// "Failed to initialize audio output device\n" and returns 0 on failure.
+// "An incorrect version of libopenmpt was loaded\n", or
+// "Failed to initialize audio output device\n" and a line on -nosound, and
+// returns 0 on failure.
 int music_init(AudioOutput output);
 
 // Reads the module from the pack in `chunks` pieces, calling `step` after
@@ -64,6 +65,14 @@ MusicPosition position();
 // Jumps to (order, row). From kFastOrder on, the tempo found there plays as
 // kFastTempo until the module's next tempo change.
 void set_position(int order, int row);
+
+// Seconds of music played up to the present position (a seek counts the
+// time up to where it jumped); 0 before a module is loaded.
+double position_seconds();
+// Seconds from the module's start to (order, row), from a scratch copy of
+// the module, so playback is not disturbed; a negative value when there is
+// no module or no such position.
+double seconds_at(int order, int row);
 
 // Manual output: renders the next frames (interleaved stereo) on the
 // caller's thread; silence before play. Returns the frames rendered by the

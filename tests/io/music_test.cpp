@@ -2,6 +2,8 @@
 // output, and the tempo rule of a seek.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <thread>
 
@@ -120,11 +122,11 @@ TEST_F(MusicTest, SeekFromTheFastOrderOnPlaysTheCurrentTempoAtTheFastTempo) {
 }
 
 TEST(SilentOutput, ConsumesTheModuleInRealTimeWithoutADevice) {
-    // No device can open with a driver that does not exist; with sound off
-    // that is no failure.
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    // With sound off the audio system is not even started, though the
+    // test's dummy driver would open a device.
     io::disable_sound();
     ASSERT_EQ(io::music_init(io::AudioOutput::Device), 1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     ASSERT_EQ(io::load_module_data(small_module(), "small"), 1);
     io::play();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
