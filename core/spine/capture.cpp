@@ -17,15 +17,50 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProgressEvery = 35;  // pictures between progress lines
-constexpr long kRowsPerOrder = 64;
+// An estimate from the first moments would swing wildly: it waits for this
+// much of the run and of the wall-clock time.
+constexpr double kEstimateFromFraction = 0.02;
+constexpr double kEstimateFromSeconds = 2.0;
 
 double now_seconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-bool ends_with(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+constexpr const char* kVideoExtensions[] = {".mp4", ".mkv", ".webm"};
+// Extensions a video tool would take for a video: a user who names one
+// wants a video, not a directory of that name.
+constexpr const char* kOtherVideoExtensions[] = {
+    ".avi", ".mov", ".gif", ".apng", ".flv", ".wmv", ".asf", ".mpg", ".mpeg", ".m2ts", ".mts", ".ts",
+    ".m4v", ".ogv", ".ogg", ".3gp", ".mxf", ".vob", ".divx", ".y4m", ".h264", ".hevc", ".av1",
+};
+constexpr const char* kCaptureFileNames[] = {"audio.wav", "timeline.tsv"};
+constexpr char kFramePrefix[] = "frame-";
+constexpr char kFrameSuffix[] = ".png";
+constexpr char kTimelineName[] = "timeline.tsv";
+constexpr char kTimelineSuffix[] = ".timeline.tsv";
+
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The lower-case extension of the path's last component, with its dot.
+std::string extension_of(const std::string& path) { return lower_case(fs::path(path).extension().string()); }
+
+// The first file of an earlier capture in the directory, or "".
+std::string earlier_capture_file(const fs::path& directory) {
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(directory, error)) {
+        const std::string name = item.path().filename().string();
+        for (const char* capture_file : kCaptureFileNames) {
+            if (name == capture_file) return name;
+        }
+        if (name.starts_with(kFramePrefix) && name.ends_with(kFrameSuffix)) return name;
+    }
+    return "";
 }
 
 bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
@@ -42,22 +77,31 @@ std::string shell_quoted(const std::string& path) {
 // Encoder settings per container: nearest-neighbour scaling keeps the
 // pixels crisp; yuv420p is what standard players expect.
 std::string video_codec(const std::string& path) {
-    if (ends_with(path, ".webm")) return "-c:v libvpx-vp9 -b:v 0 -crf 20 -pix_fmt yuv420p";
+    if (extension_of(path) == ".webm") return "-c:v libvpx-vp9 -b:v 0 -crf 20 -pix_fmt yuv420p";
     return "-c:v libx264 -preset medium -crf 16 -pix_fmt yuv420p";
 }
 std::string audio_codec(const std::string& path) {
-    if (ends_with(path, ".webm")) return "-c:a libopus -b:a 192k";
-    if (ends_with(path, ".mkv")) return "-c:a flac";
+    const std::string extension = extension_of(path);
+    if (extension == ".webm") return "-c:a libopus -b:a 192k";
+    if (extension == ".mkv") return "-c:a flac";
     return "-c:a aac -b:a 256k";
 }
 
 }  // namespace
 
 CaptureKind capture_kind(const std::string& path) {
-    for (const char* suffix : {".mp4", ".mkv", ".webm"}) {
-        if (ends_with(path, suffix)) return CaptureKind::Video;
+    const std::string extension = extension_of(path);
+    for (const char* video : kVideoExtensions) {
+        if (extension == video) return CaptureKind::Video;
+    }
+    for (const char* other : kOtherVideoExtensions) {
+        if (extension == other) return CaptureKind::UnsupportedVideo;
     }
     return CaptureKind::Frames;
+}
+
+std::string video_timeline_path(const std::string& video) {
+    return (fs::path(video).parent_path() / fs::path(video).stem()).string() + kTimelineSuffix;
 }
 
 core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, int scale,
@@ -69,8 +113,20 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
     capture->m_frame_limit = frame_limit;
     capture->m_sound.resize(static_cast<std::size_t>(kCaptureFramesPerPicture) * 2);
     std::error_code error;
+    std::string timeline = (fs::path(path) / kTimelineName).string();
 
+    if (capture->m_kind == CaptureKind::UnsupportedVideo) {
+        return core::Error{"capture: '" + path +
+                           "' names a kind of video this program does not write; use .mp4, .mkv or .webm, "
+                           "or a directory for PNG frames"};
+    }
     if (capture->m_kind == CaptureKind::Video) {
+        timeline = video_timeline_path(path);
+        for (const std::string& existing : {path, timeline}) {
+            if (fs::exists(existing, error)) {
+                return core::Error{"capture: '" + existing + "' already exists; remove it or choose another name"};
+            }
+        }
         if (!ffmpeg_available()) {
             return core::Error{"capture: ffmpeg is not installed; it is needed to write '" + path + "'"};
         }
@@ -92,6 +148,10 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
         if (!wav) return core::Error{wav.error()};
         capture->m_wav.emplace(std::move(wav).value());
     } else {
+        if (const std::string earlier = earlier_capture_file(path); !earlier.empty()) {
+            return core::Error{"capture: '" + path + "' already holds a capture (" + earlier +
+                               "); choose an empty or new directory"};
+        }
         fs::create_directories(path, error);
         if (!fs::is_directory(path, error)) return core::Error{"capture: cannot make the directory '" + path + "'"};
         capture->m_directory = path;
@@ -100,7 +160,6 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
         capture->m_wav.emplace(std::move(wav).value());
     }
 
-    const std::string timeline = (fs::path(capture->m_directory) / "timeline.tsv").string();
     capture->m_timeline = std::fopen(timeline.c_str(), "w");
     if (!capture->m_timeline) return core::Error{"capture: cannot write '" + timeline + "'"};
     std::fputs("frame\ttime\torder\trow\teffect\tevents\n", capture->m_timeline);
@@ -124,6 +183,7 @@ void Capture::on_picture(std::span<const std::uint8_t> picture, std::span<const 
     // rendered only below.
     const io::MusicPosition position = io::position();
     const double time = static_cast<double>(m_frames) / kCaptureRate;
+    if (!m_loading && !m_start_seconds && io::playing()) m_start_seconds = io::position_seconds();
     if (m_loading || position.order == io::kNoPosition) {
         std::fprintf(m_timeline, "%ld\t%.6f\t-\t-\t-\t%s\n", m_frames, time, m_events.c_str());
     } else {
@@ -167,19 +227,27 @@ void Capture::write_frame(std::span<const std::uint8_t> picture, std::span<const
 
 void Capture::report_progress(io::MusicPosition position) {
     const double elapsed = now_seconds() - m_started;
+    if (position.order == io::kNoPosition || m_loading) {
+        std::fprintf(stderr, "\rcapture: %ld frames, loading, %.0f s elapsed%24s", m_frames, elapsed, "");
+        std::fflush(stderr);
+        return;
+    }
+    // How much of the run is done: by pictures when their number is
+    // limited, else by the music's time between where this run started
+    // and the end of the timeline (rows alone would mislead: the opening
+    // orders play at a slower tempo).
     double fraction = 0.0;
     if (m_frame_limit && *m_frame_limit > 0) {
         fraction = static_cast<double>(m_frames - m_loading_frames) / static_cast<double>(*m_frame_limit);
-    } else if (m_end_rows > 0 && position.order != io::kNoPosition) {
-        fraction = static_cast<double>(position.order * kRowsPerOrder + position.row) / static_cast<double>(m_end_rows);
+    } else if (m_start_seconds && m_end_seconds > *m_start_seconds) {
+        fraction = (io::position_seconds() - *m_start_seconds) / (m_end_seconds - *m_start_seconds);
     }
-    const double remaining = fraction > 0.0 && fraction < 1.0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
-    if (position.order == io::kNoPosition || m_loading) {
-        std::fprintf(stderr, "\rcapture: %ld frames, loading, %.0f s elapsed      ", m_frames, elapsed);
-    } else {
-        std::fprintf(stderr, "\rcapture: %ld frames, position %u:%02u, %.0f s elapsed, about %.0f s to go      ",
-                     m_frames, position.order, position.row, elapsed, remaining);
+    char estimate[64] = "estimating";
+    if (fraction >= kEstimateFromFraction && fraction < 1.0 && elapsed >= kEstimateFromSeconds) {
+        std::snprintf(estimate, sizeof estimate, "about %.0f s to go", elapsed * (1.0 - fraction) / fraction);
     }
+    std::fprintf(stderr, "\rcapture: %ld frames, order %u row %u, %.0f s elapsed, %s      ", m_frames,
+                 position.order, position.row, elapsed, estimate);
     std::fflush(stderr);
 }
 

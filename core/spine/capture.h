@@ -26,15 +26,25 @@ namespace spine {
 constexpr int kCaptureRate = 70;  // pictures per second
 constexpr int kCaptureFramesPerPicture = io::kSampleRate / kCaptureRate;  // 630 stereo frames
 
-enum class CaptureKind { Frames, Video };
+enum class CaptureKind { Frames, Video, UnsupportedVideo };
 
-// A path ending in ".mp4", ".mkv" or ".webm" is a video; anything else a
+// A path ending in ".mp4", ".mkv" or ".webm", in any letter case, is a
+// video; one ending in another video file's extension (".avi", ".mov",
+// ".gif", …) is a video this program does not write; anything else is a
 // directory of frames.
 CaptureKind capture_kind(const std::string& path);
 
+// Where a video's sync log goes: beside it, named after it
+// ("demo.mp4" → "demo.timeline.tsv"), so two videos in one folder keep
+// their own.
+std::string video_timeline_path(const std::string& video);
+
 class Capture {
 public:
-    // Prepares the output; a video needs ffmpeg on the PATH.
+    // Prepares the output; a video needs ffmpeg on the PATH. Refuses, in one
+    // line, to mix with or replace an earlier capture: a directory that
+    // already holds frames, sound or a timeline, or a video file (or its
+    // timeline) that exists.
     static core::Result<std::unique_ptr<Capture>> open(const std::string& path, int scale,
                                                        std::optional<long> frame_limit);
     ~Capture();
@@ -51,7 +61,7 @@ public:
     // The effect that draws the pictures, and the end of the timeline, for
     // the progress line.
     void set_current(const char* effect) { m_current = effect; }
-    void set_end_row(long rows) { m_end_rows = rows; }
+    void set_end(int order, int row) { m_end_seconds = io::seconds_at(order, row); }
 
     core::Status finish();
 
@@ -69,7 +79,8 @@ private:
     long m_loading_frames = 0;  // pictures before the frame loop
     bool m_loading = true;
     const char* m_current = nullptr;
-    long m_end_rows = 0;
+    std::optional<double> m_start_seconds;  // the music's time at the first picture after loading
+    double m_end_seconds = 0.0;              // and at the end of the timeline
     std::string m_events;
     std::vector<std::int16_t> m_sound;
     std::vector<std::uint8_t> m_rgb;

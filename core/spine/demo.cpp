@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/commands.h"
-#include "core/convert.h"
 #include "core/cvars.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -30,8 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrameCap = 1.0f / 70.0f;
-constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr double kFrameCap = 1.0 / 70.0;
 constexpr int kEscapeScanCode = 0x01;
 constexpr int kVideoMode = 1;
 constexpr char kModuleName[] = "data/ZU_SRL.xm";
@@ -130,7 +128,7 @@ void frame_loop(const Options& options, Capture* capture) {
         if (options.frames && frames >= *options.frames) break;
 
         const float dt = Zorvel::FrameDelta();
-        if (dt < kFrameCap) Zorvel::Sleep(core::to_int((kFrameCap - dt) * kMillisecondsPerSecond));
+        Zorvel::WaitForNextFrame(kFrameCap);
 
         core::commands().tick(dt);
         keep_going = timeline.update(dt);
@@ -199,7 +197,7 @@ int run(int argc, const char* const* argv) {
         return fail(up, nullptr);
     }
     up.pack = true;
-    if (!parsed.warning.empty()) core::plain_print("%s\n", parsed.warning.c_str());
+    for (const std::string& warning : parsed.warnings) core::plain_print("%s\n", warning.c_str());
 
     // A capture runs on a virtual clock and renders the sound itself.
     std::unique_ptr<Capture> capture;
@@ -252,6 +250,12 @@ int run(int argc, const char* const* argv) {
     if (!timeline.startup(core::commands())) return fail(up, "Failed to initialise effect system\n");
 
     run_script();
+    // Only now are all commands registered, so only now can a word be told
+    // to be neither an option nor a command.
+    const auto is_command = [](std::string_view name) { return core::commands().exists(name); };
+    for (const std::string& unknown : unknown_arguments(arguments, is_command)) {
+        core::plain_print("ignoring unknown argument '%s'\n", unknown.c_str());
+    }
     core::commands().queue_command_line(arguments);
     if (scene) {
         timeline.set_first(scene);
@@ -261,7 +265,7 @@ int run(int argc, const char* const* argv) {
     if (capture) {
         capture->set_loading(false);
         if (const core::Effect* end = timeline.find(kEndMarkerName)) {
-            capture->set_end_row(static_cast<long>(end->start_order) * 64 + end->start_row);
+            capture->set_end(end->start_order, end->start_row);
         }
     }
     Zorvel::ClockReset();

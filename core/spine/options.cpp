@@ -8,6 +8,24 @@
 namespace spine {
 namespace {
 
+struct OptionName {
+    std::string_view name;
+    bool takes_value;
+};
+constexpr OptionName kOptions[] = {
+    {"-nosound", false}, {"-fullscreen", false}, {"-scale", true}, {"-frames", true},
+    {"-capture", true},  {"-scene", true},       {"-help", false}, {"--help", false},
+};
+
+const OptionName* find_option(std::string_view argument) {
+    for (const OptionName& option : kOptions) {
+        if (option.name == argument) return &option;
+    }
+    return nullptr;
+}
+
+bool begins_command(const char* argument) { return argument[0] == '-' || argument[0] == '+'; }
+
 std::optional<long> parse_whole_number(const char* text) {
     errno = 0;
     char* end = nullptr;
@@ -38,14 +56,25 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
         if (argument == "-help" || argument == "--help") options.help = true;
     }
     // "-scale" as the last argument is ignored.
-    for (std::size_t i = 0; i + 1 < argv.size(); ++i) {
+    for (std::size_t i = 0; i < argv.size(); ++i) {
         if (std::string_view(argv[i]) != "-scale") continue;
+        if (i + 1 == argv.size()) {
+            parsed.warnings.push_back("-scale without a number is ignored; the scale stays " +
+                                      std::to_string(options.scale));
+            continue;
+        }
         const auto scale = parse_whole_number(argv[i + 1]);
         if (!scale || *scale < 1) {
-            parsed.warning = std::string("-scale '") + argv[i + 1] + "' is not a whole number of at least 1; using 1";
+            parsed.warnings.push_back(std::string("-scale '") + argv[i + 1] +
+                                      "' is not a whole number of at least 1; using 1");
             options.scale = 1;
+        } else if (*scale > kMaxScale) {
+            parsed.warnings.push_back("-scale " + std::to_string(*scale) + " is more than " +
+                                      std::to_string(kMaxScale) + ", the largest window the video system makes; using " +
+                                      std::to_string(kMaxScale));
+            options.scale = kMaxScale;
         } else {
-            options.scale = static_cast<int>(*scale > kMaxScale ? kMaxScale : *scale);
+            options.scale = static_cast<int>(*scale);
         }
     }
     if (const auto frames = value_after(argv, "-frames")) {
@@ -69,13 +98,30 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
     return parsed;
 }
 
+std::vector<std::string> unknown_arguments(std::span<const char* const> argv,
+                                           const std::function<bool(std::string_view)>& is_command) {
+    std::vector<std::string> unknown;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (const OptionName* option = find_option(argv[i])) {
+            if (option->takes_value) ++i;
+            continue;
+        }
+        if (begins_command(argv[i]) && is_command(argv[i] + 1)) {
+            while (i + 1 < argv.size() && !begins_command(argv[i + 1])) ++i;
+            continue;
+        }
+        unknown.emplace_back(argv[i]);
+    }
+    return unknown;
+}
+
 const char* usage_text() {
     return "usage: zu-sirel [options] [-command args...] [+command args...]\n"
            "\n"
            "options:\n"
            "  -nosound        play silently; the timeline runs unchanged\n"
            "  -fullscreen     cover the screen (keeps the aspect; scale 1)\n"
-           "  -scale N        window scale, a whole number of at least 1 (default 2)\n"
+           "  -scale N        window scale, a whole number from 1 to 51 (default 2)\n"
            "  -frames N       leave after N frames\n"
            "  -scene NAME     start at the effect NAME, with the music at its start\n"
            "  -capture PATH   write every picture and the sound, exactly and\n"
@@ -91,7 +137,7 @@ const char* usage_text() {
            "                  configuration script and before the scenes load\n"
            "  The arguments of a command are the words after it up to the next\n"
            "  word that begins with '-' or '+'. Examples:\n"
-           "    zu-sirel +set banner_name data/banner.asc\n"
+           "    zu-sirel -scene Computer +set computer_title_y 40\n"
            "    zu-sirel +effect_setFirst Land\n";
 }
 

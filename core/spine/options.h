@@ -3,14 +3,19 @@
 // command system's business, not this file's.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace spine {
 
 constexpr int kDefaultScale = 2;
-constexpr int kMaxScale = 64;
+// SDL makes no window side longer than 16,384 pixels: 51 × 320 is the
+// widest picture that fits.
+constexpr int kMaxScale = 51;
 
 struct Options {
     bool sound = true;
@@ -24,11 +29,18 @@ struct Options {
 
 struct ParsedOptions {
     Options options;
-    std::string error;    // a bad argument: one line, then exit code 1
-    std::string warning;  // a value that was mended, e.g. a scale below 1
+    std::string error;                  // a bad argument: one line, then exit code 1
+    std::vector<std::string> warnings;  // values that were mended or ignored, one line each
 };
 
 ParsedOptions parse_options(std::span<const char* const> argv);
+
+// The arguments the program skips, in order: everything but argument 0,
+// the options and their values, and the console commands named with "-" or
+// "+" (`is_command` tells which names are registered) with the words that
+// follow them up to the next word beginning with "-" or "+".
+std::vector<std::string> unknown_arguments(std::span<const char* const> argv,
+                                           const std::function<bool(std::string_view)>& is_command);
 
 // The usage text printed by "-help".
 const char* usage_text();

@@ -134,13 +134,47 @@ TEST_F(CaptureTest, UnknownSceneListsTheEffects) {
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+TEST_F(CaptureTest, NeverMixesWithOrReplacesAnEarlierCapture) {
+    // A directory that holds any file of an earlier capture.
+    for (const char* earlier : {"frame-000007.png", "audio.wav", "timeline.tsv"}) {
+        const fs::path out = directory(std::string("reused_") + earlier);
+        fs::create_directories(out);
+        std::ofstream(out / earlier) << "earlier";
+        std::string output;
+        EXPECT_EQ(run("-nosound -capture " + out.string() + " -frames 5", &output), 1) << earlier;
+        EXPECT_NE(output.find("already holds a capture"), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << earlier;
+        EXPECT_EQ(read_file(out / earlier), "earlier");
+    }
+    // A directory with other files is fine.
+    const fs::path other = directory("other_files");
+    fs::create_directories(other);
+    std::ofstream(other / "notes.txt") << "mine";
+    EXPECT_EQ(run("-capture " + other.string() + " -frames 1"), 0);
+    EXPECT_TRUE(fs::exists(other / "frame-000000.png"));
+
+    // A video file, or its timeline, that exists; a video kind we do not write.
+    const fs::path videos = directory("videos");
+    fs::create_directories(videos);
+    std::ofstream(videos / "demo.mp4") << "earlier";
+    std::ofstream(videos / "take.timeline.tsv") << "earlier";
+    for (const char* name : {"demo.mp4", "take.webm", "clip.avi", "clip.MOV"}) {
+        std::string output;
+        EXPECT_EQ(run("-capture " + (videos / name).string() + " -frames 1", &output), 1) << name;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+    EXPECT_EQ(read_file(videos / "demo.mp4"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(videos), fs::directory_iterator()), 2);
+}
+
 TEST_F(CaptureTest, VideoWithoutFfmpegIsRefusedInOneLine) {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
         const fs::path out = directory("video");
         fs::create_directories(out);
-        ASSERT_EQ(run("-capture " + (out / "demo.mp4").string() + " -frames 140"), 0);
-        EXPECT_GT(fs::file_size(out / "demo.mp4"), 1000u);
-        EXPECT_TRUE(fs::exists(out / "timeline.tsv"));
+        ASSERT_EQ(run("-capture " + (out / "demo.MP4").string() + " -frames 140"), 0);
+        EXPECT_GT(fs::file_size(out / "demo.MP4"), 1000u);
+        EXPECT_TRUE(fs::exists(out / "demo.timeline.tsv"));
         return;
     }
     std::string output;

@@ -25,10 +25,13 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the executable in a directory with the headless drivers.
-Outcome run_in(const fs::path& directory, const fs::path& executable, const std::string& arguments) {
-    const std::string command = "cd '" + directory.string() +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + executable.string() +
+constexpr char kHeadless[] = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+// Runs the executable in a directory with the headless drivers, or with
+// the environment `env` sets (an `env` command line).
+Outcome run_in(const fs::path& directory, const fs::path& executable, const std::string& arguments,
+               const std::string& env = kHeadless) {
+    const std::string command = "cd '" + directory.string() + "' && env " + env + " '" + executable.string() +
                                 "' " + arguments + " 2>/dev/null";
     Outcome run;
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -141,10 +144,41 @@ TEST_F(EndToEnd, DamagedSceneDataStopsStartUpInOneLine) {
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
 }
 
+TEST_F(EndToEnd, WithoutASoundDeviceItSaysToUseNosound) {
+    const std::string no_device = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no_such_driver";
+    const Outcome refused = run_in(ZU_BINARY_DIR, kExecutable, "-frames 2", no_device);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.output,
+              "Failed to initialize audio output device\n"
+              "audio: no output device; run with -nosound to play silently\n");
+    const Outcome silent = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2", no_device);
+    EXPECT_EQ(silent.exit_code, 0);
+    EXPECT_EQ(silent.output, "");
+}
+
+TEST_F(EndToEnd, EverySkippedArgumentIsNamed) {
+    const Outcome result =
+        run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frame 5 -frames 2 +set banner_name data/banner.asc +nope -scale");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output,
+              "-scale without a number is ignored; the scale stays 2\n"
+              "ignoring unknown argument '-frame'\n"
+              "ignoring unknown argument '5'\n"
+              "ignoring unknown argument '+nope'\n");
+}
+
+TEST_F(EndToEnd, DrawingOffscreenUnaskedIsSaidInOneLine) {
+    const std::string unasked = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+    const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2", unasked);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, "video: no display found, drawing offscreen\n");
+}
+
 TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.output.find("-frames N"), std::string::npos);
+    EXPECT_NE(help.output.find("from 1 to 51"), std::string::npos);
     const Outcome bad = run_in(ZU_BINARY_DIR, kExecutable, "-frames lots");
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.output.find("-frames"), std::string::npos);

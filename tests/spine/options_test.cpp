@@ -28,6 +28,9 @@ TEST(Options, ScansEachOptionOverAllArguments) {
         {{"-scale", "-4"}, true, false, 1},
         {{"-scale", "4x"}, true, false, 1},
         {{"-scale", "2", "-scale", "5"}, true, false, 5},
+        {{"-scale", "51"}, true, false, 51},
+        {{"-scale", "52"}, true, false, 51},                 // no window side over 16,384 pixels
+        {{"-scale", "100"}, true, false, 51},
     };
     for (const Case& c : cases) {
         const spine::ParsedOptions parsed = parse(c.argv);
@@ -36,7 +39,55 @@ TEST(Options, ScansEachOptionOverAllArguments) {
         EXPECT_EQ(parsed.options.fullscreen, c.fullscreen);
         EXPECT_EQ(parsed.options.scale, c.scale) << (c.argv.empty() ? "" : c.argv.back());
     }
-    EXPECT_FALSE(parse({"-scale", "0"}).warning.empty());
+}
+
+TEST(Options, EveryMendedOrIgnoredScaleSaysSoInOneLine) {
+    struct Case {
+        std::vector<const char*> argv;
+        const char* note;  // a piece of the one line, or none
+    };
+    const Case cases[] = {
+        {{"-scale", "3"}, nullptr},
+        {{"-scale", "51"}, nullptr},
+        {{"-scale", "0"}, "using 1"},
+        {{"-scale", "64"}, "-scale 64 is more than 51"},
+        {{"-scale"}, "the scale stays 2"},
+        {{"-scale", "3", "-scale"}, "the scale stays 3"},
+    };
+    for (const Case& c : cases) {
+        const auto warnings = parse(c.argv).warnings;
+        if (!c.note) {
+            EXPECT_TRUE(warnings.empty()) << c.argv[1];
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.argv.back();
+        EXPECT_NE(warnings[0].find(c.note), std::string::npos) << warnings[0];
+        EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
+    }
+}
+
+TEST(Options, UnknownArgumentsAreThoseNoOptionOrCommandTakes) {
+    const auto is_command = [](std::string_view name) { return name == "set" || name == "demo_start"; };
+    struct Case {
+        std::vector<const char*> argv;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"-nosound", "-scale", "3", "-frames", "5", "-capture", "out", "-scene", "Land", "-fullscreen"}, {}},
+        {{"-frame", "5"}, {"-frame", "5"}},                      // a typo, and the value it was meant to take
+        {{"-captur", "dir", "-nosond"}, {"-captur", "dir", "-nosond"}},
+        {{"+set", "a", "1", "-demo_start", "-frames", "2"}, {}},  // commands keep their words
+        {{"+set", "a", "1", "stray", "+nope", "x"}, {"+nope", "x"}},
+        {{"-scale", "-nosound"}, {}},                            // "-nosound" is the scale text and an option
+        {{"-scale"}, {}},
+        {{"lonely"}, {"lonely"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = c.argv;
+        argv.insert(argv.begin(), "zu-sirel");
+        EXPECT_EQ(spine::unknown_arguments(argv, is_command), c.unknown) << (c.argv.empty() ? "" : c.argv[0]);
+    }
 }
 
 TEST(Options, FramesCaptureAndScene) {
