@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/convert.h"      // to_int: the line depth range follows the process mode
+#include "gfx3d/depth_sort.h"  // mode 1
 #include "gfx3d/rasteriser.h"  // the triangle fills
 
 namespace gfx3d {
@@ -90,7 +91,7 @@ using DrawMode = void (*)(const Mesh&);
 
 constexpr std::array<DrawMode, kDrawModeCount> kDrawModes = {
     draw_faces_z,                                   // 0: z-buffered faces
-    draw_nothing,                                   // 1: depth-sorted textured faces
+    draw_faces_sorted,                              // 1: depth-sorted textured faces
     draw_nothing,                                   // 2: z-buffered depth-shaded edge lines
     draw_nothing,                                   // 3: edge lines through the colour table
     draw_nothing,                                   // 4: the same as 3
@@ -136,6 +137,7 @@ core::Status pipeline_init() {
     state = RenderState{};
     state.texture_block = std::move(block.value());
     state.zbuffer.assign(gfx2d::kScreenPixels, 0);
+    state.sort_pool.resize(kSortPoolCapacity);
     state.initialised = true;
     return core::success();
 }
@@ -147,6 +149,9 @@ void begin_3d_frame(Framebuffer target) {
     state.projection_scale = kDefaultProjectionScale;
     state.target = target;
     state.sort_pool_count = 0;
+    // Items left over from a frame without a mode-1 draw would link into
+    // records this frame reuses.
+    state.sort_buckets = empty_sort_buckets();
     gfx2d::load_up_word();
 }
 

@@ -61,7 +61,9 @@ void transform_mesh(Mesh& mesh, const Matrix4& m);
 //      also drops faces whose three outcodes share a bit);
 //   7  z-buffered Gouraud faces;
 //   8  shaded textured faces (the depth field carries the shade);
-//   1-6 and 9-14 (depth-sorted faces, lines, points) draw nothing yet.
+//   1  textured faces without a z-buffer, far to near, with the custom items
+//      added before it interleaved (gfx3d/depth_sort.h);
+//   2-6 and 9-14 (lines, points) draw nothing yet.
 // Every face mode drops faces with a vertex behind the camera. A mode above
 // 14 draws nothing, as do faces naming a vertex the mesh does not have.
 void draw_mesh(const Mesh& mesh);

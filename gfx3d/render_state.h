@@ -38,6 +38,28 @@ inline constexpr std::uint8_t kDefaultFillColour = 255;
 // before it and the z-buffer never needs a per-frame clear.
 inline constexpr std::uint32_t kDepthStampStep = 0x10000;
 
+// Depth-sorted drawing (gfx3d/depth_sort.h): a fixed pool of records shared
+// by every mode-1 mesh and custom item of a 3D frame, linked into 256 depth
+// buckets, 0 farthest. The scenes need about 750 records a frame; items
+// beyond the pool are dropped.
+inline constexpr std::size_t kSortPoolCapacity = 2048;
+inline constexpr std::size_t kSortBuckets = 256;
+inline constexpr std::uint16_t kNoSortRecord = 0xFFFF;  // an empty bucket, the end of a list
+
+struct SortRecord {
+    std::uint16_t index = 0;    // a face's first index position (face x 3), or the caller's number
+    std::uint16_t sub_key = 0;  // order within the bucket, ascending
+    std::uint16_t next = kNoSortRecord;  // pool index of the next record in the bucket
+    void (*callback)(std::uint16_t index) = nullptr;  // none for a face
+};
+
+using SortBuckets = std::array<std::uint16_t, kSortBuckets>;
+constexpr SortBuckets empty_sort_buckets() {
+    SortBuckets heads{};
+    heads.fill(kNoSortRecord);
+    return heads;
+}
+
 struct RenderState {
     bool initialised = false;
     std::vector<std::uint32_t> zbuffer;  // 320 x 200 depths, greater is nearer
@@ -53,6 +75,8 @@ struct RenderState {
     float projection_scale = kDefaultProjectionScale;
     std::span<std::uint8_t> target;  // the 3D frame's framebuffer; empty outside a frame
     std::uint16_t sort_pool_count = 0;
+    std::vector<SortRecord> sort_pool;  // kSortPoolCapacity records once pipeline_init ran
+    SortBuckets sort_buckets = empty_sort_buckets();  // list heads
     // Shaded lines: near and far 1/z x 65536 as integers, and far - near.
     int line_near = 0;
     int line_far = 0;
