@@ -9,15 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/effect.h"
-#include "core/log.h"
 #include "core/random.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/line.h"
@@ -50,10 +45,7 @@ void set_range(gfx2d::PaletteData& palette, int first, int last, std::array<std:
 
 core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
     Images images;
-    const struct {
-        std::string_view name;
-        std::size_t* slot;
-    } wanted[] = {
+    const kit::WantedImage wanted[] = {
         {"logo-bg", &images.background},
         {"logo-sirel", &images.title},
         {"logo-chara-head", &images.head},
@@ -63,11 +55,7 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
         {"sync-on", &images.box[kOn]},
         {"sync-start", &images.box[kStart]},
     };
-    for (const auto& w : wanted) {
-        auto index = library.index_of(w.name);
-        if (!index) return core::Error{index.error()};
-        *w.slot = index.value();
-    }
+    if (auto found = kit::find_images(library, wanted); !found) return core::Error{found.error()};
     return images;
 }
 
@@ -166,28 +154,38 @@ namespace {
 
 namespace cs = computer_scene;
 
-core::Cvar g_imagelib{"computer_imagelib", nullptr, 0.0f, "data/computer.zil"};
-core::Cvar g_palette{"computer_palette", nullptr, 0.0f, "data/redgrad.pal"};
-core::Cvar g_noise_speed0{"computer_noise_timer_speed_scale0", "how much to scale delta by when adding to timer", 1.0f,
-                          "1.0f"};
-core::Cvar g_noise_speed1{"computer_noise_timer_speed_scale1", "how much to scale delta by when adding to timer", 1.0f,
-                          "1.0f"};
-core::Cvar g_pulse_scale{"computer_pulse_scale", "pulse scale", 100.0f, "100.0f"};
-core::Cvar g_pulse_speed{"computer_pulse_speed", "pulse speed", 1.0f, "1.0f"};
-core::Cvar g_pulse_time{"computer_pulse_time", "pulse duration", 2.0f, "2.0f"};
-core::Cvar g_intensify{"computer_intensify_pulse_scale", "pulse intensify scale", 10.0f, "10.0f"};
-core::Cvar g_ping_time{"computer_ping_time", "ping duration", 2.0f, "2.0f"};
-core::Cvar g_ping_falloff{"computer_ping_falloff", "ping falloff, higher means sharper falloff", 1.0f, "1.0f"};
-core::Cvar g_ping_scale{"computer_ping_scale", "ping scale", 20.0f, "20.0f"};
-core::Cvar g_anim_time{"computer_head_shoulders_anim_time",
-                       "length of time head and shoulders take to animate into position", 4.0f, "4.0f"};
-core::Cvar g_title_fade_time{"computer_title_fade_time", "length of time the title takes to fade in", 1.0f, "1.0f"};
-core::Cvar g_head_start_y{"computer_head_start_y", nullptr, 0.0f, "0.0f"};
-core::Cvar g_head_end_y{"computer_head_end_y", nullptr, 10.0f, "10.0f"};
-core::Cvar g_shoulders_start_y{"computer_shoulders_start_y", nullptr, 0.0f, "0.0f"};
-core::Cvar g_shoulders_end_y{"computer_shoulders_end_y", nullptr, 10.0f, "10.0f"};
-core::Cvar g_title_y{"computer_title_y", nullptr, 93.0f, "93"};
-core::Cvar g_hide_time{"computer_hide_time", nullptr, 1.0f, "1.0f"};
+core::Cvar g_imagelib = kit::cvar("computer_imagelib", "data/computer.zil");
+core::Cvar g_palette = kit::cvar("computer_palette", "data/redgrad.pal");
+core::Cvar g_noise_speed0 =
+    kit::cvar("computer_noise_timer_speed_scale0", "1.0f", "how much to scale delta by when adding to timer");
+core::Cvar g_noise_speed1 =
+    kit::cvar("computer_noise_timer_speed_scale1", "1.0f", "how much to scale delta by when adding to timer");
+core::Cvar g_pulse_scale = kit::cvar("computer_pulse_scale", "100.0f", "pulse scale");
+core::Cvar g_pulse_speed = kit::cvar("computer_pulse_speed", "1.0f", "pulse speed");
+core::Cvar g_pulse_time = kit::cvar("computer_pulse_time", "2.0f", "pulse duration");
+core::Cvar g_intensify = kit::cvar("computer_intensify_pulse_scale", "10.0f", "pulse intensify scale");
+core::Cvar g_ping_time = kit::cvar("computer_ping_time", "2.0f", "ping duration");
+core::Cvar g_ping_falloff = kit::cvar("computer_ping_falloff", "1.0f", "ping falloff, higher means sharper falloff");
+core::Cvar g_ping_scale = kit::cvar("computer_ping_scale", "20.0f", "ping scale");
+core::Cvar g_anim_time =
+    kit::cvar("computer_head_shoulders_anim_time", "4.0f",
+              "length of time head and shoulders take to animate into position");
+core::Cvar g_title_fade_time =
+    kit::cvar("computer_title_fade_time", "1.0f", "length of time the title takes to fade in");
+core::Cvar g_head_start_y = kit::cvar("computer_head_start_y", "0.0f");
+core::Cvar g_head_end_y = kit::cvar("computer_head_end_y", "10.0f");
+core::Cvar g_shoulders_start_y = kit::cvar("computer_shoulders_start_y", "0.0f");
+core::Cvar g_shoulders_end_y = kit::cvar("computer_shoulders_end_y", "10.0f");
+core::Cvar g_title_y = kit::cvar("computer_title_y", "93");
+core::Cvar g_hide_time = kit::cvar("computer_hide_time", "1.0f");
+
+// In registration order.
+core::Cvar* const kCvars[] = {
+    &g_imagelib,       &g_palette,      &g_noise_speed0,     &g_noise_speed1, &g_pulse_scale,
+    &g_pulse_speed,    &g_pulse_time,   &g_intensify,        &g_ping_time,    &g_ping_falloff,
+    &g_ping_scale,     &g_anim_time,    &g_title_fade_time,  &g_head_start_y, &g_head_end_y,
+    &g_shoulders_start_y, &g_shoulders_end_y, &g_title_y,    &g_hide_time,
+};
 
 // The scene's one instance, zeroed at every load.
 struct Scene {
@@ -199,10 +197,7 @@ struct Scene {
     std::array<int, cs::kBoxes> box_x{};
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
 // Survive reloads: the error boxes keep counting from the program's start.
 cs::ErrorBoxes& error_boxes() {
@@ -210,50 +205,26 @@ cs::ErrorBoxes& error_boxes() {
     return errors;
 }
 
-int centred(const gfx2d::Image& image) { return (gfx2d::kScreenWidth - image.width) >> 1; }
-
-// Logs a failed step in one line.
-template <typename T>
-bool loaded(const core::Result<T>& result) {
-    if (!result.ok()) core::log_print("computer: %s\n", result.error().c_str());
-    return result.ok();
-}
-
-bool load() {
+core::Status load() {
     Scene& s = scene();
     s = Scene{};
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!loaded(library)) return false;
+    if (!library) return core::Error{library.error()};
     auto images = cs::find_images(library.value());
-    if (!loaded(images)) return false;
+    if (!images) return core::Error{images.error()};
     auto file = gfx2d::load_palette(g_palette.text);
-    if (!loaded(file)) return false;
+    if (!file) return core::Error{file.error()};
     s.library = std::move(library).value();
     s.images = images.value();
     s.palettes = cs::build_palettes(s.library->palette(), file.value());
     const gfx2d::ImageLibrary& lib = *s.library;
-    s.head_x = centred(lib.at(s.images.head));
-    s.shoulders_x = centred(lib.at(s.images.shoulders));
-    s.title_x = centred(lib.at(s.images.title));
+    s.head_x = gfx2d::centred_x(lib.at(s.images.head));
+    s.shoulders_x = gfx2d::centred_x(lib.at(s.images.shoulders));
+    s.title_x = gfx2d::centred_x(lib.at(s.images.title));
     const int box_width = lib.at(s.images.box[cs::kStart]).width;
     for (int i = 0; i < cs::kBoxes; ++i) s.box_x[i] = i * (box_width + cs::kBoxGap) + cs::kBoxFirstX;
     cs::set_exits(s.state, g_title_y.value, g_shoulders_end_y.value, g_head_end_y.value);
-    return true;
-}
-
-core::Cvar* const kCvars[] = {
-    &g_imagelib,       &g_palette,      &g_noise_speed0,     &g_noise_speed1, &g_pulse_scale,
-    &g_pulse_speed,    &g_pulse_time,   &g_intensify,        &g_ping_time,    &g_ping_falloff,
-    &g_ping_scale,     &g_anim_time,    &g_title_fade_time,  &g_head_start_y, &g_head_end_y,
-    &g_shoulders_start_y, &g_shoulders_end_y, &g_title_y,    &g_hide_time,
-};
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : kCvars) core::cvars().add(*cvar);
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() { scene().library.reset(); }
@@ -424,14 +395,15 @@ core::SyncEvent g_events[] = {
 };
 static_assert(std::size(g_events) == 64, "the title has 64 sync events");
 
+const kit::Setup kSetup{.effect = &computer, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect computer{
     .name = "Computer",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = [](float) {},
     .draw = draw,
     .begin = begin,
     .events = g_events,

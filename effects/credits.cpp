@@ -7,10 +7,9 @@
 #include <string>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/log.h"
 #include "core/random.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
+#include "effects/room_model.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/font.h"
@@ -90,18 +89,6 @@ void letter_step(State& s, Item& item, float dt, const Periods& periods) {
     }
 }
 
-struct Wanted {
-    std::string_view name;
-    std::size_t Images::*slot;
-    int frames;
-};
-constexpr Wanted kWanted[] = {
-    {"room-city-64c", &Images::city, 1},
-    {"room-silhouette1", &Images::silhouette, kLastSilhouetteFrame + 1},
-    {"room-city-b01", &Images::lights_a, 1},
-    {"room-city-b02", &Images::lights_b, 1},
-};
-
 }  // namespace
 
 Items build_items(const std::array<Credit, kItemCount>& credits, const TextWidth& heading_width,
@@ -127,11 +114,13 @@ Items build_items(const std::array<Credit, kItemCount>& credits, const TextWidth
 
 core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
     Images images;
-    for (const Wanted& wanted : kWanted) {
-        auto index = library.index_of(wanted.name, wanted.frames);
-        if (!index) return core::Error{index.error()};
-        images.*wanted.slot = index.value();
-    }
+    const kit::WantedImage wanted[] = {
+        {"room-city-64c", &images.city},
+        {"room-silhouette1", &images.silhouette, kLastSilhouetteFrame + 1},
+        {"room-city-b01", &images.lights_a},
+        {"room-city-b02", &images.lights_b},
+    };
+    if (auto found = kit::find_images(library, wanted); !found) return core::Error{found.error()};
     return images;
 }
 
@@ -197,22 +186,31 @@ using credits_scene::Mode;
 constexpr int kTextY = 130;
 constexpr int kNameGap = 8;  // between the heading's line and the first name
 
-core::Cvar g_imagelib{"credits_imagelib", "image library name", 0.0f, "data/credits.zil"};
-core::Cvar g_logo_imagelib{"credits_zulogo_imagelib", "zulogo image library name", 0.0f, "data/zulogo.zil"};
-core::Cvar g_font_upper{"credits_fontupperlib", "uppercase font library name", 0.0f, "data/fntupper.zuf"};
-core::Cvar g_font_lower{"credits_fontlowerlib", "lowercase font library name", 0.0f, "data/fntlower.zuf"};
-core::Cvar g_city_y{"credits_city_y", "y offset for city", 20.0f, "20"};
-core::Cvar g_city_move{"credits_city_move_time", "time after which the city will scroll by 1 pixel", 1.0f, "1.0f"};
-core::Cvar g_light_min{"credits_light_toggle_time_min", "min time after which the blinky lights toggle", 1.0f, "1.0f"};
-core::Cvar g_light_max{"credits_light_toggle_time_max", "max time after which the blinky lights toggle", 1.0f, "1.0f"};
-core::Cvar g_title_char{"credits_title_char_anim_time", "time between title characters", 5.0f, "5.0f"};
-core::Cvar g_silhouette_move{"credits_silhouette_move_time", "time after which the silhouette will scroll by 1 pixel",
-                             4.0f, "4.0f"};
-core::Cvar g_silhouette_offset{"credits_silhoutte_start_offset", "initial offset for silhouette", 1.0f, "1.0"};
-core::Cvar g_name_anim{"credits_name_anim_time", "length of time each name character animates for", 1.0f, "1.0f"};
-core::Cvar g_name_random{"credits_name_anim_random_time", "time after which the character randomises", 0.1f, "0.1f"};
-core::Cvar g_logo_fade{"credits_zulogo_fade_time", "time to fade in the zulogo", 4.0f, "4.0f"};
-core::Cvar g_scene_fade{"credits_scene_fade_time", "time to fade in the main scene", 4.0f, "4.0f"};
+core::Cvar g_imagelib = kit::cvar("credits_imagelib", "data/credits.zil", "image library name");
+core::Cvar g_logo_imagelib = kit::cvar("credits_zulogo_imagelib", "data/zulogo.zil", "zulogo image library name");
+core::Cvar g_font_upper = kit::cvar("credits_fontupperlib", "data/fntupper.zuf", "uppercase font library name");
+core::Cvar g_font_lower = kit::cvar("credits_fontlowerlib", "data/fntlower.zuf", "lowercase font library name");
+core::Cvar g_city_y = kit::cvar("credits_city_y", "20", "y offset for city");
+core::Cvar g_city_move =
+    kit::cvar("credits_city_move_time", "1.0f", "time after which the city will scroll by 1 pixel");
+core::Cvar g_light_min =
+    kit::cvar("credits_light_toggle_time_min", "1.0f", "min time after which the blinky lights toggle");
+core::Cvar g_light_max =
+    kit::cvar("credits_light_toggle_time_max", "1.0f", "max time after which the blinky lights toggle");
+core::Cvar g_title_char = kit::cvar("credits_title_char_anim_time", "5.0f", "time between title characters");
+core::Cvar g_silhouette_move =
+    kit::cvar("credits_silhouette_move_time", "4.0f", "time after which the silhouette will scroll by 1 pixel");
+core::Cvar g_silhouette_offset = kit::cvar("credits_silhoutte_start_offset", "1.0", "initial offset for silhouette");
+core::Cvar g_name_anim =
+    kit::cvar("credits_name_anim_time", "1.0f", "length of time each name character animates for");
+core::Cvar g_name_random =
+    kit::cvar("credits_name_anim_random_time", "0.1f", "time after which the character randomises");
+core::Cvar g_logo_fade = kit::cvar("credits_zulogo_fade_time", "4.0f", "time to fade in the zulogo");
+core::Cvar g_scene_fade = kit::cvar("credits_scene_fade_time", "4.0f", "time to fade in the main scene");
+core::Cvar* const kCvars[] = {&g_imagelib,   &g_logo_imagelib, &g_font_upper,        &g_font_lower,
+                              &g_city_y,     &g_city_move,     &g_light_min,         &g_light_max,
+                              &g_title_char, &g_silhouette_move, &g_silhouette_offset, &g_name_anim,
+                              &g_name_random, &g_logo_fade,    &g_scene_fade};
 
 credits_scene::Periods periods() {
     return {.light_min = g_light_min.value, .light_max = g_light_max.value, .city = g_city_move.value,
@@ -232,55 +230,31 @@ struct Scene {
     int last_map = 0;
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
 bool loaded() {
     const Scene& s = scene();
     return s.library && s.logo && s.upper && s.lower;
 }
 
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library.ok()) {
-        core::log_print("credits: %s\n", library.error().c_str());
-        return false;
-    }
+    if (!library) return core::Error{library.error()};
     auto images = credits_scene::find_images(library.value());
-    if (!images.ok()) {
-        core::log_print("credits: %s\n", images.error().c_str());
-        return false;
-    }
+    if (!images) return core::Error{images.error()};
     auto logo = gfx2d::load_image_library(g_logo_imagelib.text);
-    if (!logo.ok()) {
-        core::log_print("credits: %s\n", logo.error().c_str());
-        return false;
-    }
-    if (logo.value().count() == 0) {
-        core::log_print("credits: %s: no logo image\n", logo.value().file_name().c_str());
-        return false;
-    }
-    if (auto key = gfx2d::image_pixel(logo.value().at(0), 0, 0); !key.ok()) {
-        core::log_print("credits: %s: %s\n", logo.value().file_name().c_str(), key.error().c_str());
-        return false;
-    }
+    if (!logo) return core::Error{logo.error()};
+    if (logo.value().count() == 0) return core::Error{logo.value().file_name() + ": no logo image"};
+    if (auto key = gfx2d::corner_key(logo.value(), 0); !key) return core::Error{key.error()};
     s.library = std::move(library).value();
     s.logo = std::move(logo).value();
     s.images = images.value();
     // The fonts keep views into the scene library, which now stays put.
     auto upper = gfx2d::load_font(g_font_upper.text, *s.library);
-    if (!upper.ok()) {
-        core::log_print("credits: %s\n", upper.error().c_str());
-        return false;
-    }
+    if (!upper) return core::Error{upper.error()};
     auto lower = gfx2d::load_font(g_font_lower.text, *s.library);
-    if (!lower.ok()) {
-        core::log_print("credits: %s\n", lower.error().c_str());
-        return false;
-    }
+    if (!lower) return core::Error{lower.error()};
     s.upper = std::move(upper).value();
     s.lower = std::move(lower).value();
     s.last_map = int(s.upper->map_count()) - 1;
@@ -288,21 +262,7 @@ bool load() {
         credits_scene::kCredits, [&](std::string_view t) { return gfx2d::text_width(*s.upper, 0, t); },
         [&](std::string_view t) { return gfx2d::text_width(*s.lower, 0, t); }, s.last_map);
     s.state = credits_scene::initial_state(periods());
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_imagelib, &g_logo_imagelib, &g_font_upper, &g_font_lower, &g_city_y, &g_city_move,
-                                 &g_light_min, &g_light_max, &g_title_char, &g_silhouette_move, &g_silhouette_offset,
-                                 &g_name_anim, &g_name_random, &g_logo_fade, &g_scene_fade}) {
-            core::cvars().add(*cvar);
-        }
-        return 1;
-    }
-    if (load()) return 1;
-    scene() = Scene{};
-    return 0;
+    return core::success();
 }
 
 void shutdown() {
@@ -407,9 +367,8 @@ void logo_in(int) {
     if (!loaded()) return;
     gfx2d::fade_from_black(g_logo_fade.value, s.logo->palette());
     const gfx2d::Image& logo = s.logo->at(0);
-    const std::uint8_t key = gfx2d::image_pixel(logo, 0, 0).value();  // checked at load
-    gfx2d::draw_image_keyed(logo, gfx2d::screen(0), (gfx2d::kScreenWidth - logo.width) >> 1,
-                            (gfx2d::kScreenHeight - logo.height) >> 1, key);
+    const std::uint8_t key = gfx2d::corner_key(logo).value();  // checked at load
+    gfx2d::draw_image_keyed(logo, gfx2d::screen(0), gfx2d::centred_x(logo), gfx2d::centred_y(logo), key);
 }
 
 void logo_out(int) {
@@ -457,14 +416,21 @@ core::SyncEvent g_events[] = {
     {.order = 1, .row = 58, .fired = 0, .parameter = 3, .handler = names_out},
 };
 
+const kit::Setup kSetup{.effect = &credits, .cvars = kCvars, .load = load};
+
 }  // namespace
+
+namespace room_model {
+const core::Cvar& city_row = g_city_y;
+const core::Cvar& light_toggle_min = g_light_min;
+const core::Cvar& light_toggle_max = g_light_max;
+}  // namespace room_model
 
 core::Effect credits{
     .name = "Credits",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = [](float) {},
     .draw = draw,
     .begin = begin,
     .events = g_events,

@@ -9,9 +9,7 @@
 #include <string>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/log.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/pack_assets.h"
@@ -56,10 +54,11 @@ using finale::State;
 
 constexpr int kFadeInOrder = 17, kFadeInRow = 36;
 
-core::Cvar g_imagelib{"final_imagelib", nullptr, 0.0f, "data/final.zil"};
-core::Cvar g_total_time{"final_total_time", nullptr, 4.0f, "4.0f"};
-core::Cvar g_fade_time{"final_fade_time", nullptr, 1.0f, "1.0f"};
-core::Cvar g_anim_time{"final_anim_time", nullptr, 0.25f, "0.25f"};
+core::Cvar g_imagelib = kit::cvar("final_imagelib", "data/final.zil");
+core::Cvar g_total_time = kit::cvar("final_total_time", "4.0f");
+core::Cvar g_fade_time = kit::cvar("final_fade_time", "1.0f");
+core::Cvar g_anim_time = kit::cvar("final_anim_time", "0.25f");
+core::Cvar* const kCvars[] = {&g_imagelib, &g_total_time, &g_fade_time, &g_anim_time};
 
 // The scene's one instance: its library and its clock.
 struct Scene {
@@ -67,39 +66,21 @@ struct Scene {
     State state;
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
 finale::Timing timing() { return {g_total_time.value, g_fade_time.value, g_anim_time.value}; }
 
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library.ok()) {
-        core::log_print("final: %s\n", library.error().c_str());
-        return false;
-    }
-    const core::Status checked = finale::check_library(library.value());
-    if (!checked.ok()) {
-        core::log_print("final: %s\n", checked.error().c_str());
-        return false;
-    }
+    if (!library) return core::Error{library.error()};
+    if (auto checked = finale::check_library(library.value()); !checked) return core::Error{checked.error()};
     s.library = std::move(library).value();
     // The fade-out flag is set once per run and never cleared.
     const bool fade_out_started = s.state.fade_out_started;
     s.state = State{};
     s.state.fade_out_started = fade_out_started;
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_imagelib, &g_total_time, &g_fade_time, &g_anim_time}) core::cvars().add(*cvar);
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() { scene().library.reset(); }
@@ -121,7 +102,7 @@ void draw() {
     const State& st = s.state;
     const gfx2d::Screen screen = gfx2d::screen(0);
     const gfx2d::Image& centre = lib.at(st.centre_frame);
-    gfx2d::draw_image(centre, screen, (gfx2d::kScreenWidth - centre.width) >> 1, st.y);
+    gfx2d::draw_image(centre, screen, gfx2d::centred_x(centre), st.y);
     gfx2d::draw_image(lib.at(finale::kLeftBase + st.side_frame), screen, finale::kLeftX, st.y);
     gfx2d::draw_image(lib.at(finale::kRightBase + st.side_frame), screen, finale::kRightX, st.y);
 }
@@ -138,14 +119,15 @@ core::SyncEvent g_events[] = {
     {.order = kFadeInOrder, .row = kFadeInRow, .fired = 0, .parameter = 0, .handler = fade_in},
 };
 
+const kit::Setup kSetup{.effect = &final_scene, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect final_scene{
     .name = "Final",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = [](float) {},
     .draw = draw,
     .begin = begin,
     .events = g_events,

@@ -11,9 +11,8 @@
 #include <string>
 
 #include "core/convert.h"
-#include "core/cvars.h"
 #include "core/log.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/pack_assets.h"
@@ -196,7 +195,7 @@ core::Result<Images> find_images(const gfx2d::ImageLibrary& library) {
         return core::Error{file + ": no image " + std::to_string(missing) + " (" + what + "); the table holds " +
                            std::to_string(library.count())};
     }
-    auto key = gfx2d::image_pixel(library.at(kStripImage), 0, 0);
+    auto key = gfx2d::corner_key(library.at(kStripImage));
     if (!key.ok()) return core::Error{file + ": the strip (image 1): " + key.error()};
     Images images;
     images.background = static_cast<std::size_t>(background - library.images().data());
@@ -218,9 +217,10 @@ constexpr int kStripHiddenRows = 32;
 constexpr int kProjX = 130, kProjY = 105;
 constexpr std::uint16_t kFadeOutOrder = 13, kFadeOutRow = 44;
 
-core::Cvar g_proj_anim_time{"land_proj_anim_time", "time per proj anim frame", 0.1f, "0.1f"};
-core::Cvar g_fade_out_time{"land_fade_out_time", "fade out time at end", 0.5f, "0.5f"};
-core::Cvar g_translation_time{"land_translation_anim_time", "time for translation animation", 1.0f, "1.0f"};
+core::Cvar g_proj_anim_time = kit::cvar("land_proj_anim_time", "0.1f", "time per proj anim frame");
+core::Cvar g_fade_out_time = kit::cvar("land_fade_out_time", "0.5f", "fade out time at end");
+core::Cvar g_translation_time = kit::cvar("land_translation_anim_time", "1.0f", "time for translation animation");
+core::Cvar* const kCvars[] = {&g_proj_anim_time, &g_fade_out_time, &g_translation_time};
 
 // The scene's one instance: its library with the palette it shows, the mask
 // table, the terrain and its motion.
@@ -233,23 +233,14 @@ struct Scene {
     Motion motion;
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(kLibraryName);
-    if (!library.ok()) {
-        core::log_print("land: %s\n", library.error().c_str());
-        return false;
-    }
+    if (!library) return core::Error{library.error()};
     auto images = land_scene::find_images(library.value());
-    if (!images.ok()) {
-        core::log_print("land: %s\n", images.error().c_str());
-        return false;
-    }
+    if (!images) return core::Error{images.error()};
     s.library = std::move(library).value();
     s.images = images.value();
     std::ranges::copy(s.library->palette(), s.palette.begin());
@@ -257,15 +248,7 @@ bool load() {
     s.mask = land_scene::make_mask_table();
     land_scene::build_grid(s.terrain);
     s.motion = Motion{};
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_proj_anim_time, &g_fade_out_time, &g_translation_time}) core::cvars().add(*cvar);
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() {
@@ -330,14 +313,15 @@ core::SyncEvent g_events[] = {
     {.order = kFadeOutOrder, .row = kFadeOutRow, .fired = 0, .parameter = 0, .handler = fade_out},
 };
 
+const kit::Setup kSetup{.effect = &land, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect land{
     .name = "Land",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = nullptr,
     .draw = draw,
     .begin = begin,
     .events = g_events,

@@ -5,15 +5,13 @@
 #include "effects/room.h"
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/log.h"
 #include "core/random.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
+#include "effects/room_model.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/pack_assets.h"
@@ -39,34 +37,20 @@ bool runs_out(float& timer, float dt, float step) {
     return true;
 }
 
-core::Status holds(const gfx2d::ImageLibrary& library, std::size_t needed) {
-    if (library.count() >= needed) return core::success();
-    return core::Error{library.file_name() + ": holds " + std::to_string(library.count()) + " images, needs " +
-                       std::to_string(needed)};
-}
-
 }  // namespace
 
 core::Result<Images> find_images(const gfx2d::ImageLibrary& room) {
     Images images;
-    struct Wanted {
-        std::string_view name;
-        std::size_t* slot;
-    };
-    const Wanted wanted[] = {{kCityName, &images.city},
-                             {kRoomName, &images.room},
-                             {kLightsNames[0], &images.lights[0]},
-                             {kLightsNames[1], &images.lights[1]}};
-    for (const Wanted& w : wanted) {
-        auto index = room.index_of(w.name);
-        if (!index) return core::Error{index.error()};
-        *w.slot = index.value();
-    }
-    if (auto status = holds(room, kRoomImages); !status.ok()) return core::Error{status.error()};
+    const kit::WantedImage wanted[] = {{kCityName, &images.city},
+                                       {kRoomName, &images.room},
+                                       {kLightsNames[0], &images.lights[0]},
+                                       {kLightsNames[1], &images.lights[1]}};
+    if (auto found = kit::find_images(room, wanted); !found) return core::Error{found.error()};
+    if (auto held = kit::holds_images(room, kRoomImages); !held) return core::Error{held.error()};
     return images;
 }
 
-core::Status check_typing(const gfx2d::ImageLibrary& typing) { return holds(typing, kTypingImages); }
+core::Status check_typing(const gfx2d::ImageLibrary& typing) { return kit::holds_images(typing, kTypingImages); }
 
 gfx2d::PaletteData silhouette(std::span<const std::uint8_t, gfx2d::kPaletteBytes> room_palette) {
     gfx2d::PaletteData out{};
@@ -144,22 +128,18 @@ using room_scene::Phase;
 
 constexpr int kScr01X = 35, kScr01Y = 91;
 constexpr int kScr02X = 78, kScr02Y = 104;
-constexpr int kCharaX = 84, kCharaY = 71;
 constexpr int kEventOrder = 2;
 constexpr int kFadeRow = 0, kCharaRow = 8, kTypingRow = 14, kReturnRow = 24;
 
-core::Cvar g_imagelib{"room_imagelib", "image library name", 0.0f, "data/room.zil"};
-core::Cvar g_fade_time{"room_fade_time", "time to fade in the room from silhouette", 4.0f, "4.0f"};
-core::Cvar g_scr01_time{"room_scr01_frame_time", "time for each scr01 frame", 0.1f, "0.1f"};
-core::Cvar g_scr02_time{"room_scr02_frame_time", "time for each scr02 frame", 0.1f, "0.1f"};
-core::Cvar g_chara_time{"room_chara_frame_time", "time for each chara frame", 0.1f, "0.1f"};
-core::Cvar g_typing_lib{"room_typingImageLib", "typing image library name", 0.0f, "data/typing.zil"};
-core::Cvar g_typing_time{"room_typing_frame_time", "time for each typing frame", 0.1f, "0.1f"};
-
-// Credits owns these; until it has registered them their defaults hold.
-constexpr float kCityYDefault = 20.0f;
-constexpr float kLightToggleDefault = 1.0f;
-float credits_value(const core::Cvar* cvar, float fallback) { return cvar ? cvar->value : fallback; }
+core::Cvar g_imagelib = kit::cvar("room_imagelib", "data/room.zil", "image library name");
+core::Cvar g_fade_time = kit::cvar("room_fade_time", "4.0f", "time to fade in the room from silhouette");
+core::Cvar g_scr01_time = kit::cvar("room_scr01_frame_time", "0.1f", "time for each scr01 frame");
+core::Cvar g_scr02_time = kit::cvar("room_scr02_frame_time", "0.1f", "time for each scr02 frame");
+core::Cvar g_chara_time = kit::cvar("room_chara_frame_time", "0.1f", "time for each chara frame");
+core::Cvar g_typing_lib = kit::cvar("room_typingImageLib", "data/typing.zil", "typing image library name");
+core::Cvar g_typing_time = kit::cvar("room_typing_frame_time", "0.1f", "time for each typing frame");
+core::Cvar* const kCvars[] = {&g_imagelib,   &g_fade_time,  &g_scr01_time, &g_scr02_time,
+                              &g_chara_time, &g_typing_lib, &g_typing_time};
 
 // The scene's one instance: its libraries, the composed background, the
 // palettes its events install, and its clocks.
@@ -171,55 +151,34 @@ struct Scene {
     gfx2d::PaletteData silhouette{};
     std::vector<std::uint8_t> background;
     room_scene::State state;
-    const core::Cvar* city_y = nullptr;
-    const core::Cvar* light_min = nullptr;
-    const core::Cvar* light_max = nullptr;
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
+// The city lights blink at Credits' pace.
 room_scene::Timing timing() {
-    const Scene& s = scene();
-    return {g_scr01_time.value,
-            g_scr02_time.value,
-            g_chara_time.value,
-            g_typing_time.value,
-            credits_value(s.light_min, kLightToggleDefault),
-            credits_value(s.light_max, kLightToggleDefault)};
+    return {g_scr01_time.value,           g_scr02_time.value,
+            g_chara_time.value,           g_typing_time.value,
+            room_model::light_toggle_min.value, room_model::light_toggle_max.value};
 }
 
-int city_y() { return core::to_int(credits_value(scene().city_y, kCityYDefault)); }
+// The city sits at Credits' row.
+int city_y() { return core::to_int(room_model::city_row.value); }
 
-template <typename T>
-bool report(const core::Result<T>& result) {
-    if (!result.ok()) core::log_print("room: %s\n", result.error().c_str());
-    return result.ok();
-}
-
-bool load() {
+core::Status load() {
     Scene& s = scene();
-    s.city_y = core::cvars().find("credits_city_y");
-    s.light_min = core::cvars().find("credits_light_toggle_time_min");
-    s.light_max = core::cvars().find("credits_light_toggle_time_max");
-
     auto room = gfx2d::load_image_library(g_imagelib.text);
-    if (!report(room)) return false;
+    if (!room) return core::Error{room.error()};
     auto images = room_scene::find_images(room.value());
-    if (!report(images)) return false;
+    if (!images) return core::Error{images.error()};
     const gfx2d::Image& room_image = room.value().at(images.value().room);
     auto key = gfx2d::image_pixel(room_image, room_scene::kKeyProbeX, room_scene::kKeyProbeY);
-    auto chara_key = gfx2d::image_pixel(room.value().at(room_scene::kCharaFirst), 0, 0);
-    for (const auto* pixel : {&key, &chara_key}) {
-        if (!pixel->ok()) {
-            core::log_print("room: %s: %s\n", room.value().file_name().c_str(), pixel->error().c_str());
-            return false;
-        }
-    }
+    if (!key) return core::Error{room.value().file_name() + ": " + key.error()};
+    auto chara_key = gfx2d::corner_key(room.value(), room_scene::kCharaFirst);
+    if (!chara_key) return core::Error{chara_key.error()};
     auto typing = gfx2d::load_image_library(g_typing_lib.text);
-    if (!report(typing) || !report(room_scene::check_typing(typing.value()))) return false;
+    if (!typing) return core::Error{typing.error()};
+    if (auto held = room_scene::check_typing(typing.value()); !held) return core::Error{held.error()};
 
     s.room = std::move(room).value();
     s.typing = std::move(typing).value();
@@ -236,18 +195,7 @@ bool load() {
     const gfx2d::Image& city = s.room->at(s.images.city);
     gfx2d::draw_image(city, buffer, gfx2d::kScreenWidth - city.width, city_y());
     gfx2d::draw_image_keyed(s.room->at(s.images.room), buffer, 0, 0, key.value());
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar :
-             {&g_imagelib, &g_fade_time, &g_scr01_time, &g_scr02_time, &g_chara_time, &g_typing_lib, &g_typing_time}) {
-            core::cvars().add(*cvar);
-        }
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() {
@@ -279,8 +227,8 @@ void draw() {
     const gfx2d::ImageLibrary& lib = *s.room;
     gfx2d::draw_image(lib.at(std::size_t(room_scene::kScr01First + st.scr01_frame)), screen, kScr01X, kScr01Y);
     gfx2d::draw_image(lib.at(std::size_t(room_scene::kScr02First + st.scr02_frame)), screen, kScr02X, kScr02Y);
-    gfx2d::draw_image_keyed(lib.at(std::size_t(room_scene::kCharaFirst + st.chara_frame)), screen, kCharaX, kCharaY,
-                            s.chara_key);
+    gfx2d::draw_image_keyed(lib.at(std::size_t(room_scene::kCharaFirst + st.chara_frame)), screen,
+                            room_model::kCharaX, room_model::kCharaY, s.chara_key);
 }
 
 // Order 2, row 0: the room's colours rise out of the silhouette.
@@ -317,16 +265,20 @@ core::SyncEvent g_events[] = {
     {.order = kEventOrder, .row = kReturnRow, .fired = 0, .parameter = 0, .handler = back_to_room},
 };
 
+const kit::Setup kSetup{.effect = &room, .cvars = kCvars, .load = load};
+
 }  // namespace
+
+namespace room_model {
+const core::Cvar& coder_frame_time = g_chara_time;
+}  // namespace room_model
 
 core::Effect room{
     .name = "Room",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = [](float) {},
     .draw = draw,
-    .begin = [] {},
     .events = g_events,
     .draws_3d = false,
 };

@@ -1,11 +1,13 @@
 // RoomSirel's inner workings, open to tests: finding the scene's images in
-// its library and the coder's clock (the machines' clocks are Explode's).
+// its library and the coder's clock (the machines' clocks are the flat's,
+// effects/room_model.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "core/result.h"          // core::Result
+#include "effects/room_model.h"   // room_model::Images
 #include "gfx2d/image_library.h"  // gfx2d::ImageLibrary
 
 namespace effects::room_sirel_scene {
@@ -15,10 +17,8 @@ inline constexpr std::size_t kCharaFirst = 24;
 inline constexpr std::size_t kImagesNeeded = 40;
 inline constexpr std::uint8_t kCharaLoopStart = 6, kCharaEnd = 16;
 
-// Positions of the named images.
-struct Images {
-    std::size_t room = 0, error = 0, hex = 0, lite = 0, spin = 0, city = 0;
-};
+// Positions of the named images: the flat's.
+using Images = room_model::Images;
 
 // Finds the six named images and checks the table holds the coder's
 // frames. Fails with "<file>: no image \"<name>\"", "<file>: \"<name>\"

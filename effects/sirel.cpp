@@ -10,10 +10,7 @@
 #include <string_view>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/effect.h"
-#include "core/log.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/pack_assets.h"
@@ -206,12 +203,13 @@ constexpr std::size_t kTextureAlignment = 65536;
 constexpr int kGlitchOrder = 9, kGlitchRow = 48;
 constexpr int kFadeOrder = 10, kFadeRow = 30;
 
-core::Cvar g_imagelib{"sirel_imagelib", "image library name", 0.0f, "data/sirel.zil"};
-core::Cvar g_scroll_speed{"sirel_scroll_speed", "speed for scrolling through the texture", 120.0f, "120.0f"};
-core::Cvar g_rotate_speed{"sirel_rotate_speed", "speed for rotating the texture", 600.0f, "600.0f"};
-core::Cvar g_zoom_speed{"sirel_zoom_speed", "speed for zooming the texture", 300.0f, "300.0f"};
+core::Cvar g_imagelib = kit::cvar("sirel_imagelib", "data/sirel.zil", "image library name");
+core::Cvar g_scroll_speed = kit::cvar("sirel_scroll_speed", "120.0f", "speed for scrolling through the texture");
+core::Cvar g_rotate_speed = kit::cvar("sirel_rotate_speed", "600.0f", "speed for rotating the texture");
+core::Cvar g_zoom_speed = kit::cvar("sirel_zoom_speed", "300.0f", "speed for zooming the texture");
 // Registered for the script's sake; nothing reads it.
-core::Cvar g_imagelib2{"sirel_imagelib2", nullptr, 0.0f, "data/sirelint.zil"};
+core::Cvar g_imagelib2 = kit::cvar("sirel_imagelib2", "data/sirelint.zil");
+core::Cvar* const kCvars[] = {&g_imagelib, &g_scroll_speed, &g_rotate_speed, &g_zoom_speed, &g_imagelib2};
 
 // The scene's one instance.
 struct Scene {
@@ -227,33 +225,21 @@ struct Scene {
     sirel_scene::WarpGrid grid{};
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
 std::span<const std::uint8_t, sirel_scene::kTextureBytes> texture_of(const Scene& s) {
     return std::span<const std::uint8_t, sirel_scene::kTextureBytes>(
         reinterpret_cast<const std::uint8_t*>(s.texture.get()), sirel_scene::kTextureBytes);
 }
 
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library.ok()) {
-        core::log_print("sirel: %s\n", library.error().c_str());
-        return false;
-    }
+    if (!library) return core::Error{library.error()};
     auto images = sirel_scene::find_images(library.value());
-    if (!images.ok()) {
-        core::log_print("sirel: %s\n", images.error().c_str());
-        return false;
-    }
+    if (!images) return core::Error{images.error()};
     auto texture = gfx3d::aligned_allocate(sirel_scene::kTextureBytes, kTextureAlignment);
-    if (!texture.ok()) {
-        core::log_print("sirel: %s\n", texture.error().c_str());
-        return false;
-    }
+    if (!texture) return core::Error{texture.error()};
     const gfx2d::ImageLibrary& lib = library.value();
     const std::vector<std::uint8_t> texels = gfx2d::decode_image(lib.at(0));
     std::copy(texels.begin(), texels.end(), reinterpret_cast<std::uint8_t*>(texture.value().get()));
@@ -269,17 +255,7 @@ bool load() {
     s.intro.frame = 1;
     s.intro.show_bezel = false;
     s.glitch = false;
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_imagelib, &g_scroll_speed, &g_rotate_speed, &g_zoom_speed, &g_imagelib2}) {
-            core::cvars().add(*cvar);
-        }
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() {
@@ -338,14 +314,15 @@ core::SyncEvent g_events[] = {
     {.order = kFadeOrder, .row = kFadeRow, .fired = 0, .parameter = 0, .handler = fade},
 };
 
+const kit::Setup kSetup{.effect = &sirel, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect sirel{
     .name = "Sirel",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = [](float) {},
     .draw = draw,
     .begin = begin,
     .events = g_events,

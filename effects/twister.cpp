@@ -12,9 +12,8 @@
 #include <string>
 
 #include "core/convert.h"
-#include "core/cvars.h"
-#include "core/log.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
+#include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/font.h"
 #include "gfx2d/pack_assets.h"
@@ -209,16 +208,19 @@ using twister_scene::State;
 
 constexpr float kWhiteFadeSeconds = 0.5f;
 
-core::Cvar g_imagelib{"twister_imagelib", nullptr, 0.0f, "data/twister.zil"};
-core::Cvar g_intro_speed_scale{"twister_intro_speed_scale", nullptr, 1.5f, "1.5f"};
-core::Cvar g_greets{"twister_greets", nullptr, 0.0f, ""};
-core::Cvar g_font{"twister_font", "lowercase font library name", 0.0f, "data/fntlower.zuf"};
-core::Cvar g_greet_x_offset{"twister_greet_x_offset", "x offset from right edge of screen", 32.0f, "32"};
-core::Cvar g_greet_start_y{"twister_greet_start_y", "start y position for greets", 50.0f, "50"};
-core::Cvar g_greet_spacing_y{"twister_greet_spacing_y", "space between greets", 16.0f, "16"};
-core::Cvar g_greet_max_y{"twister_greet_max_y", "max y position for greets", 180.0f, "180"};
-core::Cvar g_drop_speed{"twister_drop_speed", "speed of background drop", 100.0f, "100"};
-core::Cvar g_spaceman_drop_speed{"twister_spaceman_drop_speed", "speed of spaceman drop", 10.0f, "10"};
+core::Cvar g_imagelib = kit::cvar("twister_imagelib", "data/twister.zil");
+core::Cvar g_intro_speed_scale = kit::cvar("twister_intro_speed_scale", "1.5f");
+core::Cvar g_greets = kit::cvar("twister_greets", "");
+core::Cvar g_font = kit::cvar("twister_font", "data/fntlower.zuf", "lowercase font library name");
+core::Cvar g_greet_x_offset = kit::cvar("twister_greet_x_offset", "32", "x offset from right edge of screen");
+core::Cvar g_greet_start_y = kit::cvar("twister_greet_start_y", "50", "start y position for greets");
+core::Cvar g_greet_spacing_y = kit::cvar("twister_greet_spacing_y", "16", "space between greets");
+core::Cvar g_greet_max_y = kit::cvar("twister_greet_max_y", "180", "max y position for greets");
+core::Cvar g_drop_speed = kit::cvar("twister_drop_speed", "100", "speed of background drop");
+core::Cvar g_spaceman_drop_speed = kit::cvar("twister_spaceman_drop_speed", "10", "speed of spaceman drop");
+core::Cvar* const kCvars[] = {&g_imagelib,       &g_intro_speed_scale, &g_greets,          &g_font,
+                              &g_greet_x_offset, &g_greet_start_y,     &g_greet_spacing_y, &g_greet_max_y,
+                              &g_drop_speed,     &g_spaceman_drop_speed};
 
 // The scene's one instance: its library and font, where its images sit,
 // the greetings, and everything that moves. The greeting cursor's number
@@ -233,34 +235,22 @@ struct Scene {
     State state;
 };
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { static Scene instance; return instance; }
 
-bool fail(const std::string& message) {
-    core::log_print("twister: %s\n", message.c_str());
-    Scene& s = scene();
-    s.font.reset();
-    s.library.reset();
-    s.greets.clear();
-    return false;
-}
-
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library.ok()) return fail(library.error());
+    if (!library) return core::Error{library.error()};
     auto images = twister_scene::find_images(library.value());
-    if (!images.ok()) return fail(images.error());
+    if (!images) return core::Error{images.error()};
     s.library.emplace(std::move(library).value());
     s.images = images.value();
     // The font's sheet is in our library, which stays put from here on.
     auto font = gfx2d::load_font(g_font.text, *s.library);
-    if (!font.ok()) return fail(font.error());
+    if (!font) return core::Error{font.error()};
     s.font.emplace(std::move(font).value());
-    auto key = gfx2d::image_pixel(s.font->sheet(), 0, 0);
-    if (!key.ok()) return fail(g_font.text + ": " + key.error());
+    auto key = gfx2d::corner_key(s.font->sheet());
+    if (!key) return core::Error{g_font.text + ": " + key.error()};
     s.font_key = key.value();
 
     s.greets.clear();
@@ -272,19 +262,7 @@ bool load() {
     const gfx2d::Image& spaceman = s.library->at(s.images.spaceman);
     s.state = twister_scene::start_state(spaceman.width, spaceman.height);
     s.cursor.y = core::to_int(g_greet_start_y.value);
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_imagelib, &g_intro_speed_scale, &g_greets, &g_font, &g_greet_x_offset,
-                                 &g_greet_start_y, &g_greet_spacing_y, &g_greet_max_y, &g_drop_speed,
-                                 &g_spaceman_drop_speed}) {
-            core::cvars().add(*cvar);
-        }
-        return 1;
-    }
-    return load() ? 1 : 0;
+    return core::success();
 }
 
 void shutdown() {
@@ -338,11 +316,13 @@ std::array<core::SyncEvent, twister_scene::kEventCount> make_events() {
 
 std::array<core::SyncEvent, twister_scene::kEventCount> g_events = make_events();
 
+const kit::Setup kSetup{.effect = &twister, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect twister{
     .name = "Twister",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
     .draw = draw,

@@ -178,4 +178,12 @@ void draw_image_keyed(const Image& image, Screen screen, int x, int y, std::uint
     draw<true>(image, screen, x, y, key);
 }
 
+core::Result<std::uint8_t> corner_key(const Image& image) { return image_pixel(image, 0, 0); }
+
+core::Result<std::uint8_t> corner_key(const ImageLibrary& library, std::size_t index) {
+    auto key = corner_key(library.at(index));
+    if (!key) return core::Error{library.file_name() + ": " + key.error()};
+    return key;
+}
+
 }  // namespace gfx2d

@@ -4,10 +4,12 @@
 // placed partly (or wholly) off the screen writes only its visible pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "gfx2d/image_library.h"  // Image
+#include "core/result.h"          // core::Result
+#include "gfx2d/image_library.h"  // Image, ImageLibrary
 #include "gfx2d/video.h"          // kScreenPixels, framebuffer
 
 namespace gfx2d {
@@ -44,5 +46,16 @@ void draw_image(const Image& image, Screen screen, int x, int y);
 // taken from one of the image's own pixels comes from image_pixel(), since
 // the raw bytes of a run-length image are codes, not colours.
 void draw_image_keyed(const Image& image, Screen screen, int x, int y, std::uint8_t key);
+
+// The column and the row that centre an image on the screen (halves rounded
+// down, so an odd leftover pixel goes to the right or the bottom).
+inline int centred_x(const Image& image) { return (kScreenWidth - image.width) >> 1; }
+inline int centred_y(const Image& image) { return (kScreenHeight - image.height) >> 1; }
+
+// The key colour of an image drawn with its top-left pixel's colour left
+// out, as the coder's frames, the logo and the font sheets are. The library
+// form names the library's file in its error: "<file>: <problem>".
+core::Result<std::uint8_t> corner_key(const Image& image);
+core::Result<std::uint8_t> corner_key(const ImageLibrary& library, std::size_t index);
 
 }  // namespace gfx2d

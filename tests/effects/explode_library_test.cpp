@@ -23,6 +23,7 @@
 namespace {
 
 namespace ex = effects::explode_scene;
+namespace rm = effects::room_model;
 namespace fs = std::filesystem;
 
 const fs::path kPackFile = fs::path(ZU_BINARY_DIR) / "pack" / "explode.zil";
@@ -68,10 +69,10 @@ TEST_F(ExplodeLibrary, FramesShareTheirBasesSizeAndKey) {
         std::size_t base;
         int frames;
     };
-    const Animation animations[] = {{m_images.hex, ex::kHexFrames},
-                                    {m_images.spin, ex::kSpinFrames},
-                                    {m_images.explosion, ex::kExplosionFrames},
-                                    {m_images.chara, ex::kCharaFrames}};
+    const Animation animations[] = {{m_images.hex, rm::kHexFrames},
+                                    {m_images.spin, rm::kSpinFrames},
+                                    {m_images.explosion, rm::kExplosionFrames},
+                                    {m_images.chara, rm::kCharaFrames}};
     for (const Animation& a : animations) {
         const gfx2d::Image& base = at(a.base);
         for (int f = 1; f < a.frames; ++f) {
@@ -112,7 +113,7 @@ TEST_F(ExplodeLibrary, CoderLeavesTheErrorPanelInSight) {
     const gfx2d::Image& base = at(m_images.chara);
     EXPECT_LE(kCharaAt.y + base.height, kScreenHeight);
     EXPECT_LE(kCharaAt.x + base.width, kScreenWidth);
-    for (int f = 0; f < ex::kCharaFrames; ++f) {
+    for (int f = 0; f < rm::kCharaFrames; ++f) {
         const gfx2d::Image& chara = at(m_images.chara + static_cast<std::size_t>(f));
         for (int y = kErrorAt.y; y < kErrorAt.y + error.height; ++y) {
             for (int x = kErrorAt.x; x < kErrorAt.x + error.width; ++x) {
@@ -137,7 +138,7 @@ TEST_F(ExplodeLibrary, CityAndRoomKeepToTheirPaletteBlocks) {
         used[v] = true;
     }
     EXPECT_LE(static_cast<std::size_t>(std::count(used.begin(), used.end(), true)), kCityColours);
-    for (std::size_t index : {m_images.room, m_images.chara, m_images.chara + ex::kCharaFrames - 1}) {
+    for (std::size_t index : {m_images.room, m_images.chara, m_images.chara + rm::kCharaFrames - 1}) {
         const gfx2d::Image& image = at(index);
         for (std::uint8_t v : gfx2d::decode_image(image)) {
             if (v != image.key) {

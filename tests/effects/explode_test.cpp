@@ -1,7 +1,5 @@
 // Explode: the load check refuses a library that lacks a name or an
-// animation's frames, naming both; the clocks step on the strict test and
-// drop their overshoot; the blast plays once, starts the fade to white on
-// frame 4 and holds its last frames.
+// animation's frames, naming both; the descriptor loads or fails in one line.
 #include <gtest/gtest.h>
 
 #include "scene_fixture.h"
@@ -22,6 +20,7 @@
 namespace {
 
 namespace ex = effects::explode_scene;
+namespace rm = effects::room_model;
 
 constexpr const char* kFile = "data/explode.zil";
 
@@ -45,7 +44,7 @@ gfx2d::ImageLibrary library_of(const std::vector<std::string>& names) {
 
 // The scene's library in its stored order: each base followed by `frames`
 // images (the followers' names do not matter to the scene).
-std::vector<std::string> scene_names(int chara_frames = ex::kCharaFrames) {
+std::vector<std::string> scene_names(int chara_frames = rm::kCharaFrames) {
     std::vector<std::string> names;
     auto animation = [&](const std::string& base, int frames) {
         names.push_back(base);
@@ -53,11 +52,11 @@ std::vector<std::string> scene_names(int chara_frames = ex::kCharaFrames) {
     };
     animation("room-sirel", 1);
     animation("room-sirel-error", 1);
-    animation("room-sirel-hex-01", ex::kHexFrames);
+    animation("room-sirel-hex-01", rm::kHexFrames);
     animation("room-sirel-lite", 1);
-    animation("room-sirel-spin-01", ex::kSpinFrames);
+    animation("room-sirel-spin-01", rm::kSpinFrames);
     animation("room-city-64c", 1);
-    animation("room-explo-00", ex::kExplosionFrames);
+    animation("room-explo-00", rm::kExplosionFrames);
     animation("room-chara-17", chara_frames);
     return names;
 }
@@ -96,7 +95,7 @@ TEST(ExplodeImages, AnimationRunningPastTheTableIsRefused) {
     std::erase(early_spin, std::string("room-sirel-spin-01"));
     early_spin.push_back("room-sirel-spin-01");
     const Case cases[] = {
-        {scene_names(ex::kCharaFrames - 1),
+        {scene_names(rm::kCharaFrames - 1),
          std::string(kFile) + ": \"room-chara-17\" needs 7 frames but the library ends after 6"},
         {scene_names(1), std::string(kFile) + ": \"room-chara-17\" needs 7 frames but the library ends after 1"},
         {early_spin, std::string(kFile) + ": \"room-sirel-spin-01\" needs 12 frames but the library ends after 1"},
@@ -106,86 +105,6 @@ TEST(ExplodeImages, AnimationRunningPastTheTableIsRefused) {
         ASSERT_FALSE(images.ok()) << c.error;
         EXPECT_EQ(images.error(), c.error);
     }
-}
-
-// Frames needed for each clock to step, from rest, with a fixed dt: the
-// test is strict, so a sum landing exactly on the period waits a frame.
-TEST(ExplodeClocks, StepOnlyWhenStrictlyPastThePeriod) {
-    struct Case {
-        float dt;
-        float period;
-        int spin_step;    // frame on which the spin first advances
-        int light_step;   // the light first toggles
-        int error_step;   // the error panel first toggles
-    };
-    const Case cases[] = {
-        {0.125f, 0.125f, 2, 5, 4},    // exact sums: 0.125 is not past 0.125
-        {0.0625f, 0.125f, 3, 9, 7},
-        {0.1f, 0.125f, 2, 6, 4},      // 0.2 > 0.125; 0.6 > 0.5; 0.4 > 0.375
-        {1.0f, 0.125f, 1, 1, 1},      // a stall steps each clock once
-    };
-    for (const Case& c : cases) {
-        ex::Animation a;
-        int spin = 0, light = 0, error = 0;
-        for (int frame = 1; frame <= 20 && !(spin && light && error); ++frame) {
-            ex::advance(a, c.dt, c.period);
-            if (!spin && a.spin_frame == 1) spin = frame;
-            if (!light && a.light) light = frame;
-            if (!error && a.error) error = frame;
-        }
-        EXPECT_EQ(spin, c.spin_step) << c.dt;
-        EXPECT_EQ(light, c.light_step) << c.dt;
-        EXPECT_EQ(error, c.error_step) << c.dt;
-        EXPECT_EQ(a.explosion_frame, 0) << "no blast before the event";
-        EXPECT_EQ(a.chara_frame, 0);
-    }
-}
-
-TEST(ExplodeClocks, LoopsWrapAndOvershootIsDropped) {
-    ex::Animation a;
-    a.spin_frame = ex::kSpinFrames - 1;
-    a.hex_frame = ex::kHexFrames - 1;
-    a.spin_timer = 0.1f;
-    ex::advance(a, 0.5f, 0.125f);  // far past the period: one step, timer back to 0
-    EXPECT_EQ(a.spin_frame, 0);
-    EXPECT_EQ(a.hex_frame, 0);
-    EXPECT_EQ(a.spin_timer, 0.0f);
-    ex::advance(a, 0.1f, 0.125f);
-    EXPECT_EQ(a.spin_frame, 0);  // 0.1 after the restart: not yet
-}
-
-TEST(ExplodeClocks, BlastStepsBothAnimationsFadesOnceAndHolds) {
-    ex::Animation a;
-    a.exploding = true;
-    const float dt = 0.2f, period = 0.125f;  // every frame is past the period
-    struct Step {
-        int explosion;
-        int chara;
-        bool fade;
-    };
-    const Step expected[] = {
-        {1, 1, false}, {2, 2, false}, {3, 3, false}, {4, 4, true},
-        {5, 5, false}, {6, 6, false}, {7, 6, false}, {7, 6, false}, {7, 6, false},
-    };
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const bool fade = ex::advance(a, dt, period);
-        EXPECT_EQ(a.explosion_frame, expected[i].explosion) << i;
-        EXPECT_EQ(a.chara_frame, expected[i].chara) << i;
-        EXPECT_EQ(fade, expected[i].fade) << i;
-    }
-}
-
-TEST(ExplodeClocks, BlastStartsOnTheFrameAfterItsEvent) {
-    ex::Animation a;
-    const float dt = 1.0f / 70.0f, period = 0.125f;
-    for (int frame = 0; frame < 154; ++frame) ex::advance(a, dt, period);  // the calm wait
-    EXPECT_EQ(a.explosion_frame, 0);
-    a.exploding = true;  // the event fires after this frame's update
-    ex::advance(a, dt, period);
-    EXPECT_EQ(a.explosion_frame, 1);  // the flash, one frame later
-    EXPECT_EQ(a.chara_frame, 1);
-    ex::advance(a, dt, period);
-    EXPECT_EQ(a.explosion_frame, 1);  // then every period again
 }
 
 // The descriptor's load: a library the pack lacks, or one short of frames,

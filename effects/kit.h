@@ -1,0 +1,124 @@
+// The scene kit: what every scene uses to register its cvars, load its data,
+// fail in one line and find its images. A new scene is written like this
+// (see effects/final.cpp for a short real one):
+//
+//     #include "effects/kit.h"
+//
+//     namespace effects {
+//     namespace my_scene {                    // the pure parts, open to tests:
+//     core::Result<Images> find_images(...);  // declared in effects/my_scene.h
+//     void advance(State&, float dt, ...);
+//     }  // namespace my_scene
+//
+//     namespace {
+//     // Cvars: one record each, from {name, default text, description};
+//     // the value is the text's leading number, as "set" would make it.
+//     core::Cvar g_imagelib = kit::cvar("my_imagelib", "data/my.zil");
+//     core::Cvar g_speed = kit::cvar("my_speed", "1.0f", "how fast it turns");
+//     // Registered in this order at phase 0 (the console lists them so).
+//     core::Cvar* const kCvars[] = {&g_imagelib, &g_speed};
+//
+//     struct Scene { std::optional<gfx2d::ImageLibrary> library; ... };
+//     Scene& scene() { static Scene instance; return instance; }
+//
+//     // Phase 1: load everything or return the first error, which reads
+//     // "<file>: <problem>"; the kit prefixes the scene's name and logs it.
+//     core::Status load() {
+//         auto library = gfx2d::load_image_library(g_imagelib.text);
+//         if (!library) return core::Error{library.error()};
+//         ...
+//         return core::success();
+//     }
+//     void shutdown() { scene().library.reset(); }  // also runs when load fails
+//
+//     const kit::Setup kSetup{.effect = &my_effect, .cvars = kCvars, .load = load};
+//     }  // namespace
+//
+//     core::Effect my_effect{
+//         .name = "MyScene",
+//         .init = kit::init<kSetup>,
+//         .shutdown = shutdown,
+//         .update = update,
+//         .draw = draw,          // draw_black() while nothing is loaded
+//         .begin = begin,
+//         .events = g_events,
+//         .draws_3d = true,      // when it draws with gfx3d
+//     };
+//     }  // namespace effects
+//
+// Conventions every scene keeps:
+// - A slot with nothing to do is left out (it stays nullptr): the sequencer
+//   skips empty update, afterPresent, draw and begin slots alike.
+// - A scene never includes another scene's header. What two scenes share
+//   lives in a model beside them (effects/room_model.h for the flat), and a
+//   cvar one scene reads from another goes through the handle its owner
+//   exports there, never a lookup by name.
+// - Small drawing helpers (centring an image, the key colour of an image's
+//   top-left pixel) are in gfx2d/blit.h beside the blitters.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "core/cvars.h"            // core::Cvar
+#include "core/effect.h"           // core::Effect
+#include "core/result.h"           // core::Status
+#include "effects/effects.h"       // the descriptors, draw_black
+#include "gfx2d/image_library.h"   // gfx2d::ImageLibrary
+
+namespace effects::kit {
+
+// ---------------------------------------------------------------------------
+// Cvars
+
+// A cvar record from its name, its default text and its description (or
+// none); its value is the default text's leading number.
+core::Cvar cvar(const char* name, std::string_view text, const char* description = nullptr);
+
+// ---------------------------------------------------------------------------
+// Images
+
+// One image a scene draws: its name in the library, where its position goes,
+// and how many images it starts (an animation's frames follow their base).
+struct WantedImage {
+    std::string_view name;
+    std::size_t* slot = nullptr;
+    int frames = 1;
+};
+
+// Finds every wanted image in order and writes its position into its slot.
+// Fails at the first one missing or too short for its frames, with
+// "<file>: no image \"<name>\"" or "<file>: \"<name>\" needs <n> frames but
+// the library ends after <m>".
+core::Status find_images(const gfx2d::ImageLibrary& library, std::span<const WantedImage> wanted);
+
+// Checks that the library holds at least `needed` images, for scenes that
+// take frames by position. Fails with "<file>: holds <n> images, needs <m>".
+core::Status holds_images(const gfx2d::ImageLibrary& library, std::size_t needed);
+
+// ---------------------------------------------------------------------------
+// Registering and loading
+
+// What the shared init needs to know about a scene.
+struct Setup {
+    // The scene's descriptor: its name, in lower case, starts the failure
+    // line, and its shutdown clears what a failed load left behind.
+    const core::Effect* effect = nullptr;
+    // The scene's cvars in registration order.
+    std::span<core::Cvar* const> cvars;
+    // Loads the scene's data; the first error it meets is its result.
+    core::Status (*load)() = nullptr;
+};
+
+// The descriptor's init for `setup`. Phase 0 registers the cvars and
+// succeeds; phase 1 loads. A failed load logs "<scene>: <message>" once,
+// shuts the scene down and returns 0; success returns 1.
+int run_init(const Setup& setup, int phase);
+
+template <const Setup& setup>
+int init(int phase) {
+    return run_init(setup, phase);
+}
+
+}  // namespace effects::kit
