@@ -1,23 +1,220 @@
-// Tokamak: a fusion reactor: a textured torus turning, lightning crackling inside it, white flashes.
-// The scene is still being made: until then it shows black. It stands on the
-// scene kit (effects/kit.h) already: its cvars join the Setup's table, its
-// data is read in load(), and update, begin and events join the descriptor.
-#include "effects/kit.h"
+// Tokamak: inside a fusion reactor. The vessel, a textured torus seen from
+// just outside its outer wall, turns about its axis while six lightning bolts
+// crackle through it: each lives through active and idle periods of random
+// length and is re-shaped at a fixed interval while active. Bolts join the
+// torus's depth sort, so they pass in front of and behind the central column.
+// The active bolt nearest a point just in front of the camera washes the
+// palette toward white, and a strong flash shakes the picture's rows.
+#include "effects/tokamak.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/random.h"
+#include "effects/effects.h"
+#include "gfx2d/line.h"
+#include "gfx3d/depth_sort.h"
+#include "gfx3d/pipeline.h"
+#include "gfx3d/render_state.h"
+#include "gfx3d/sine_tables.h"
 
 namespace effects {
 
+namespace tokamak_scene {
+
 namespace {
 
-core::Status load() { return core::success(); }
+constexpr float kRandomMax = 32767.0f;
+constexpr float kAnchorRadius = 18.0f;           // where every radial bolt starts
+constexpr float kVerticalRadiusMin = 12.0f;      // a vertical bolt stands 12 .. 18 from the axis
+constexpr float kRadialLength = 12.0f;           // spread over 8 points: 1.5 units each
+constexpr float kPointShare = 0.125f;
+constexpr float kVerticalBottom = -6.0f;
+constexpr float kVerticalRise = 12.0f / 7.0f;
+constexpr float kWander = 1.0f;                  // across the bolt
+constexpr float kStrandGap = 0.2f;               // strand B beside strand A, and a vertical bolt's jitter
+constexpr float kFlashFull = 1.5f;               // this close or closer: all white
+constexpr float kFlashFalloff = 0.25f;           // white fades over 4 more units
+constexpr float kShakeWeight = 0.5f;
+constexpr float kReleaseWeight = 0.1f;
 
-const kit::Setup kSetup{.effect = &tokamak, .cvars = {}, .load = load};
+// The bolts of the 3D frame being drawn, for the depth sort's callback.
+const Bolt* g_drawn_bolts = nullptr;
+
+void set_point(gfx3d::Particle& p, const gfx3d::Vector3& at) {
+    p.position = at;
+    p.life = kParticleLife;
+}
+
+void wake(Bolt& bolt, int r1, const Timing& timing) {
+    const int r2 = core::random_next();
+    const int r3 = core::random_next();
+    bolt.state_timer = spread(timing.active_min, timing.active_max, r1);
+    bolt.idle = false;
+    bolt.reshape_timer = 0.0f;
+    bolt.vertical = (r2 & 1) != 0;
+    const gfx3d::SinCos direction = gfx3d::sine_lookup(r3);
+    float radius = kAnchorRadius;
+    if (bolt.vertical) radius = spread(kVerticalRadiusMin, kAnchorRadius, core::random_next());
+    bolt.base_x = radius * direction.cos;
+    bolt.base_z = radius * direction.sin;
+    if (!bolt.vertical) {
+        bolt.step_x = -kRadialLength * direction.cos * kPointShare;
+        bolt.step_z = -kRadialLength * direction.sin * kPointShare;
+    }
+}
+
+void draw_sorted_bolt(std::uint16_t index) {
+    if (!g_drawn_bolts || index >= kBoltCount) return;
+    std::span<std::uint8_t> target = gfx3d::render_state().target;
+    if (target.size() != gfx2d::kScreenPixels) return;
+    draw_bolt(g_drawn_bolts[index], std::span<std::uint8_t, gfx2d::kScreenPixels>(target.data(), target.size()));
+}
 
 }  // namespace
 
+float spread(float a, float b, int draw) {
+    const float r = static_cast<float>(draw) / kRandomMax;
+    return (1.0f - r) * a + r * b;
+}
+
+Bolt make_bolt(const Timing& timing) {
+    Bolt bolt;
+    bolt.particles = gfx3d::create_particle_system(kBoltParticles);
+    bolt.idle = true;
+    bolt.state_timer = spread(timing.idle_min, timing.idle_max, core::random_next());
+    for (gfx3d::Particle& p : bolt.particles.particles) {
+        p.life = kParticleLife;
+        p.spare = kParticleLife;
+        p.velocity = {};
+        p.acceleration = {};
+    }
+    return bolt;
+}
+
+void reshape(Bolt& bolt) {
+    auto& points = bolt.particles.particles;
+    float x = bolt.base_x, z = bolt.base_z;
+    for (int k = 0; k < kStrandPoints; ++k) {
+        gfx3d::Vector3 a;
+        if (bolt.vertical) {
+            const float height = kVerticalBottom + float(k) * kVerticalRise;
+            a.x = bolt.base_x + spread(-kWander, kWander, core::random_next());
+            a.y = height + spread(-kStrandGap, kStrandGap, core::random_next());
+            a.z = bolt.base_z + spread(-kWander, kWander, core::random_next());
+        } else {
+            a = {x, spread(-kWander, kWander, core::random_next()), z};
+            x += bolt.step_x;
+            z += bolt.step_z;
+        }
+        gfx3d::Vector3 b = a;
+        b.y = a.y + spread(-kStrandGap, kStrandGap, core::random_next());
+        set_point(points[std::size_t(k)], a);
+        set_point(points[std::size_t(k + kStrandPoints)], b);
+    }
+}
+
+float update_bolt(Bolt& bolt, std::size_t index, float dt, const Timing& timing, const gfx3d::Matrix4& scene,
+                  Flash& flash) {
+    bolt.state_timer -= dt;
+    if (bolt.state_timer < 0.0f) {
+        const int r1 = core::random_next();
+        if (bolt.idle) {
+            wake(bolt, r1, timing);
+        } else {
+            bolt.idle = true;
+            bolt.state_timer = spread(timing.idle_min, timing.idle_max, r1);
+            if (flash.bolt == static_cast<int>(index)) flash.bolt = -1;
+        }
+    }
+    if (bolt.idle) return kIdleDistance;
+
+    bolt.reshape_timer -= dt;
+    if (bolt.reshape_timer < 0.0f) {
+        reshape(bolt);
+        bolt.reshape_timer = timing.lightning_time;
+    }
+    gfx3d::copy(bolt.particles.matrix, scene);
+    gfx3d::update_particle_system(bolt.particles, dt, kScreenCentreX, kScreenCentreY);
+    const gfx3d::Vector3 p = gfx3d::transform_point(scene, bolt.particles.particles[kMeasuredParticle].position);
+    const gfx3d::Vector3 d{p.x - kFlashPoint.x, p.y - kFlashPoint.y, p.z - kFlashPoint.z};
+    bolt.distance = 1.0f / gfx3d::fast_inv_sqrt(gfx3d::dot(d, d));
+    return bolt.distance;
+}
+
+std::size_t nearest_bolt(std::span<const float, kBoltCount> distances) {
+    std::size_t nearest = 0;
+    float smallest = kNoDistance;
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        if (distances[i] < smallest) {
+            smallest = distances[i];
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+Blend step_flash(Flash& flash, std::span<const Bolt, kBoltCount> bolts, std::size_t nearest) {
+    if (flash.bolt < 0 || static_cast<std::size_t>(flash.bolt) >= bolts.size()) {
+        flash.bolt = static_cast<int>(nearest);
+        return {};
+    }
+    const Bolt& bolt = bolts[static_cast<std::size_t>(flash.bolt)];
+    if (bolt.idle) {
+        flash.shake = false;
+        return {};
+    }
+    const float u = std::clamp((bolt.distance - kFlashFull) * kFlashFalloff, 0.0f, 1.0f);
+    const float w = 1.0f - u;
+    flash.shake = w > kShakeWeight;
+    if (w < kReleaseWeight) flash.bolt = -1;
+    return {true, w};
+}
+
+void draw_bolt(const Bolt& bolt, std::span<std::uint8_t, gfx2d::kScreenPixels> screen) {
+    const auto& points = bolt.particles.particles;
+    for (int strand = 0; strand < 2; ++strand) {
+        const auto colour = static_cast<std::uint8_t>(strand == 0 ? kStrandAColour : kStrandBColour);
+        const std::size_t first = std::size_t(strand * kStrandPoints);
+        for (std::size_t k = first; k + 1 < first + kStrandPoints; ++k) {
+            gfx2d::draw_line(points[k].screen_x, points[k].screen_y, points[k + 1].screen_x, points[k + 1].screen_y,
+                             colour, screen);
+        }
+    }
+}
+
+void draw_vessel(std::span<const Bolt, kBoltCount> bolts, const gfx3d::Mesh& torus,
+                 std::span<std::uint8_t, gfx2d::kScreenPixels> target) {
+    gfx3d::begin_3d_frame(target);
+    const float range = torus.nearest_depth - torus.farthest_depth;
+    for (std::size_t i = 0; i < bolts.size(); ++i) {
+        if (bolts[i].idle) continue;
+        // An empty range gives an infinite or NaN t, which the sort takes safely.
+        const float t = (bolts[i].particles.particles[kMeasuredParticle].inverse_depth - torus.farthest_depth) / range;
+        gfx3d::add_sort_item(t, draw_sorted_bolt, static_cast<std::uint16_t>(i));
+    }
+    g_drawn_bolts = bolts.data();
+    gfx3d::draw_mesh(torus);
+    g_drawn_bolts = nullptr;
+    gfx3d::end_3d_frame();
+}
+
+void shake_rows(std::span<std::uint8_t, kShakeBytes> rows) {
+    for (int y = 0; y < gfx2d::kScreenHeight; ++y) {
+        const int s = core::random_next() & kShakeMask;
+        std::uint8_t* row = rows.data() + std::size_t(y) * gfx2d::kScreenWidth;
+        // The row and its source overlap.
+        std::memmove(row, row + s, gfx2d::kScreenWidth);
+    }
+}
+
+}  // namespace tokamak_scene
+
 core::Effect tokamak{
     .name = "Tokamak",
-    .init = kit::init<kSetup>,
+    .update = [](float) {},
     .draw = draw_black,
+    .begin = [] {},
     .draws_3d = true,
 };
 

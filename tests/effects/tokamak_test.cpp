@@ -1,17 +1,21 @@
-// Tokamak: the generated vessel and its texture (the torus covers the whole
-// picture at every angle, the seams, the palette's strand entries) and the
+// Tokamak: the bolts' idle periods, shapes and flash, the row shake; then
+// the generated vessel and its texture (the torus covers the picture, bolts
+// show inside it, the seams, the palette's strand entries) and the
 // generator's repeatability.
 #include <gtest/gtest.h>
 
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "core/random.h"
 #include "effects/tokamak.h"
 #include "gfx2d/image_library.h"
 #include "gfx2d/video.h"
@@ -20,6 +24,7 @@
 #include "gfx3d/model_file.h"
 #include "gfx3d/pipeline.h"
 #include "gfx3d/render_state.h"
+#include "gfx3d/sine_tables.h"
 
 namespace {
 
@@ -27,6 +32,189 @@ namespace tk = effects::tokamak_scene;
 namespace fs = std::filesystem;
 
 using scene_test::read_file;
+
+// ---------------------------------------------------------------------------
+// Bolts and flash
+
+using Bolts = std::array<tk::Bolt, tk::kBoltCount>;
+
+Bolts make_bolts(const tk::Timing& timing = {}) {
+    Bolts bolts;
+    for (tk::Bolt& bolt : bolts) bolt = tk::make_bolt(timing);
+    return bolts;
+}
+
+gfx3d::Matrix4 scene_matrix(float angle) {
+    gfx3d::Matrix4 m;
+    gfx3d::rotation_translation(m, {0.0f, angle, 0.0f}, {0.0f, 0.0f, tk::kCameraDistance});
+    return m;
+}
+
+class TokamakBolts : public ::testing::Test {
+protected:
+    void SetUp() override { gfx3d::maths_init(); }
+    void TearDown() override { gfx3d::maths_shutdown(); }
+};
+
+TEST_F(TokamakBolts, FirstIdlePeriodsFromTheGeneratorAtZero) {
+    core::random_seed(0);
+    const Bolts bolts = make_bolts();
+    const float expected[] = {1.0035f, 1.7067f, 2.9445f, 1.2231f, 1.8107f, 2.0801f};
+    for (std::size_t i = 0; i < tk::kBoltCount; ++i) {
+        EXPECT_TRUE(bolts[i].idle);
+        EXPECT_NEAR(bolts[i].state_timer, expected[i], 1e-4f) << "bolt " << i;
+        ASSERT_EQ(bolts[i].particles.particles.size(), tk::kBoltParticles);
+        for (const gfx3d::Particle& p : bolts[i].particles.particles) {
+            EXPECT_EQ(p.life, 100.0f);
+            EXPECT_EQ(p.spare, 100.0f);
+        }
+    }
+}
+
+TEST_F(TokamakBolts, FlashFollowsTheFlashBoltsDistance) {
+    struct Case {
+        float distance;
+        float weight;
+        bool shake;
+        int flash_bolt;  // after the step
+    };
+    const Case cases[] = {
+        {1.5f, 1.0f, true, 2},     // all white
+        {0.2f, 1.0f, true, 2},
+        {3.4f, 0.525f, true, 2},   // still shaking
+        {3.5f, 0.5f, false, 2},    // the shake stops at w = 0.5
+        {5.0f, 0.125f, false, 2},  // kept
+        {5.2f, 0.075f, false, -1}, // let go below w = 0.1
+        {5.5f, 0.0f, false, -1},   // the library's palette
+        {40.0f, 0.0f, false, -1},
+    };
+    Bolts bolts = make_bolts();
+    for (const Case& c : cases) {
+        bolts[2].idle = false;
+        bolts[2].distance = c.distance;
+        tk::Flash flash{2, !c.shake};
+        const tk::Blend blend = tk::step_flash(flash, bolts, 4);
+        EXPECT_TRUE(blend.due) << c.distance;
+        EXPECT_NEAR(blend.weight, c.weight, 1e-5f) << c.distance;
+        EXPECT_EQ(flash.shake, c.shake) << c.distance;
+        EXPECT_EQ(flash.bolt, c.flash_bolt) << c.distance;
+    }
+    // No flash bolt: the nearest becomes it, nothing else this frame.
+    tk::Flash flash{-1, true};
+    EXPECT_FALSE(tk::step_flash(flash, bolts, 4).due);
+    EXPECT_EQ(flash.bolt, 4);
+    EXPECT_TRUE(flash.shake);
+    // An idle flash bolt stops the shake and is kept.
+    EXPECT_FALSE(tk::step_flash(flash, bolts, 0).due);
+    EXPECT_EQ(flash.bolt, 4);
+    EXPECT_FALSE(flash.shake);
+}
+
+TEST_F(TokamakBolts, AllIdleChoosesBoltZeroAndStopsTheShake) {
+    Bolts bolts = make_bolts();
+    for (tk::Bolt& bolt : bolts) bolt.state_timer = 5.0f;
+    tk::Flash flash{-1, true};
+    const gfx3d::Matrix4 m = scene_matrix(30.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        std::array<float, tk::kBoltCount> distances{};
+        for (std::size_t i = 0; i < tk::kBoltCount; ++i) {
+            distances[i] = tk::update_bolt(bolts[i], i, 0.1f, {}, m, flash);
+        }
+        EXPECT_EQ(distances, (std::array<float, tk::kBoltCount>{1e4f, 1e4f, 1e4f, 1e4f, 1e4f, 1e4f}));
+        EXPECT_EQ(tk::nearest_bolt(distances), 0u);
+        EXPECT_FALSE(tk::step_flash(flash, bolts, tk::nearest_bolt(distances)).due);
+        EXPECT_EQ(flash.bolt, 0);
+    }
+    EXPECT_FALSE(flash.shake) << "cleared while the flash bolt stays idle";
+    EXPECT_EQ(tk::nearest_bolt(std::array<float, tk::kBoltCount>{7, 3, 3, 9, 3, 1e5f}), 1u);
+}
+
+// Waking bolts from many generator states gives both shapes; each keeps to
+// its shape's bounds, strand B beside strand A.
+TEST_F(TokamakBolts, BothBoltShapes) {
+    int vertical = 0, radial = 0;
+    const gfx3d::Matrix4 m = scene_matrix(0.0f);
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        core::random_seed(seed * 7919u);
+        tk::Bolt bolt = tk::make_bolt({});
+        bolt.state_timer = 0.0f;
+        tk::Flash flash;
+        const float distance = tk::update_bolt(bolt, 0, 0.01f, {}, m, flash);
+        ASSERT_FALSE(bolt.idle);
+        EXPECT_GE(bolt.state_timer, 1.0f);
+        EXPECT_LE(bolt.state_timer, 4.0f);
+        EXPECT_EQ(bolt.reshape_timer, 1.0f) << "re-shaped at once";
+        EXPECT_EQ(distance, bolt.distance);
+        const float anchor = std::hypot(bolt.base_x, bolt.base_z);
+        const auto& points = bolt.particles.particles;
+        for (int k = 0; k < tk::kStrandPoints; ++k) {
+            const gfx3d::Vector3& a = points[std::size_t(k)].position;
+            const gfx3d::Vector3& b = points[std::size_t(k + tk::kStrandPoints)].position;
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.z, b.z);
+            EXPECT_LE(std::abs(b.y - a.y), 0.2f + 1e-6f);
+            if (bolt.vertical) {
+                EXPECT_NEAR(a.y, -6.0f + float(k) * 12.0f / 7.0f, 0.2f + 1e-5f);
+                EXPECT_LE(std::abs(a.x - bolt.base_x), 1.0f + 1e-5f);
+                EXPECT_LE(std::abs(a.z - bolt.base_z), 1.0f + 1e-5f);
+            } else {
+                EXPECT_NEAR(std::hypot(a.x, a.z), 18.0f - 1.5f * float(k), 1e-3f);
+                // On the anchor's radial line: no sideways part.
+                EXPECT_NEAR(a.x * bolt.base_z - a.z * bolt.base_x, 0.0f, 1e-3f);
+                EXPECT_LE(std::abs(a.y), 1.0f + 1e-6f);
+            }
+        }
+        if (bolt.vertical) {
+            ++vertical;
+            EXPECT_GE(anchor, 12.0f - 1e-4f);
+            EXPECT_LE(anchor, 18.0f + 1e-4f);
+        } else {
+            ++radial;
+            EXPECT_NEAR(anchor, 18.0f, 1e-4f);
+        }
+    }
+    EXPECT_GT(vertical, 5);
+    EXPECT_GT(radial, 5);
+}
+
+TEST_F(TokamakBolts, GoingIdleReleasesTheFlash) {
+    core::random_seed(3);
+    tk::Bolt bolt = tk::make_bolt({});
+    bolt.state_timer = 0.0f;
+    tk::Flash flash{2, true};
+    tk::update_bolt(bolt, 2, 0.01f, {}, scene_matrix(0.0f), flash);
+    ASSERT_FALSE(bolt.idle);
+    EXPECT_EQ(flash.bolt, 2);
+    bolt.state_timer = 0.005f;
+    EXPECT_EQ(tk::update_bolt(bolt, 2, 0.01f, {}, scene_matrix(0.0f), flash), tk::kIdleDistance);
+    EXPECT_TRUE(bolt.idle);
+    EXPECT_EQ(flash.bolt, -1);
+    EXPECT_GE(bolt.state_timer, 1.0f);
+}
+
+TEST(TokamakShake, RowsMoveLeftBySmallRandomSteps) {
+    std::vector<std::uint8_t> rows(tk::kShakeBytes + 64);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+    const std::vector<std::uint8_t> before = rows;
+    core::random_seed(77);
+    tk::shake_rows(std::span<std::uint8_t, tk::kShakeBytes>(rows.data(), tk::kShakeBytes));
+    const std::uint32_t shaken_state = core::random_state();
+    // The plain reference: row y reads the unshaken picture from s bytes in.
+    core::random_seed(77);
+    for (int y = 0; y < gfx2d::kScreenHeight; ++y) {
+        const int s = core::random_next() & 7;
+        for (int x = 0; x < gfx2d::kScreenWidth; ++x) {
+            const std::size_t at = std::size_t(y * gfx2d::kScreenWidth + x);
+            ASSERT_EQ(rows[at], before[at + std::size_t(s)]) << "row " << y << ", x " << x;
+        }
+    }
+    EXPECT_TRUE(std::equal(rows.begin() + gfx2d::kScreenPixels, rows.end(), before.begin() + gfx2d::kScreenPixels))
+        << "the spare row and what follows are only read";
+    EXPECT_EQ(core::random_state(), shaken_state) << "200 draws, one a row";
+}
+
+// ---------------------------------------------------------------------------
+// The generated data
 
 const fs::path kPackDir = fs::path(ZU_BINARY_DIR) / "pack";
 const fs::path kGenerator = fs::path(ZU_BINARY_DIR) / "tools" / "tokamak_gen" / "zu-art-tokamak";
@@ -132,6 +320,41 @@ TEST_F(TokamakGenerated, TorusCoversThePicture) {
         EXPECT_LE(holes_at(angle), 16) << "angle " << angle;
     }
     gfx3d::pipeline_shutdown();
+}
+
+// A vertical bolt through the flash point, just in front of the camera,
+// shows in front of the vessel's far walls; were the faces wound the other
+// way, the near wall would be drawn over every bolt.
+TEST_F(TokamakGenerated, BoltAtTheFlashPointShows) {
+    gfx3d::maths_init();
+    ASSERT_TRUE(gfx3d::pipeline_init().ok());
+    ASSERT_TRUE(gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, texture().data.first(256 * 256)).ok());
+    gfx3d::set_cull_sign(1);
+    m_torus.draw_mode |= 1;
+    Bolts bolts = make_bolts();
+    tk::Bolt& bolt = bolts[3];
+    bolt.idle = false;
+    bolt.vertical = true;
+    bolt.state_timer = bolt.reshape_timer = 5.0f;
+    // Model space: the camera sits at z = -24, so the flash point is z = -15.
+    for (int k = 0; k < tk::kStrandPoints; ++k) {
+        const float y = -6.0f + 12.0f * float(k) / 7.0f;
+        bolt.particles.particles[std::size_t(k)].position = {0.4f * float(k % 2), y, -15.0f};
+        bolt.particles.particles[std::size_t(k + tk::kStrandPoints)].position = {-0.3f, y + 0.1f, -15.0f};
+    }
+    const gfx3d::Matrix4 m = scene_matrix(0.0f);
+    tk::Flash flash;
+    EXPECT_NEAR(tk::update_bolt(bolt, 3, 0.01f, {}, m, flash), 0.857f, 0.01f) << "particle 4 at height 6/7";
+    gfx3d::transform_mesh(m_torus, m);
+    std::vector<std::uint8_t> picture(gfx2d::kScreenPixels, kSentinel);
+    tk::draw_vessel(bolts, m_torus, std::span<std::uint8_t, gfx2d::kScreenPixels>(picture.data(), picture.size()));
+    const auto white = std::count(picture.begin(), picture.end(), std::uint8_t(tk::kStrandAColour));
+    const auto cyan = std::count(picture.begin(), picture.end(), std::uint8_t(tk::kStrandBColour));
+    EXPECT_GE(white, gfx2d::kScreenHeight) << "strand A runs the picture's height";
+    EXPECT_GE(cyan, gfx2d::kScreenHeight);
+    EXPECT_EQ(std::count(picture.begin(), picture.end(), kSentinel), 0);
+    gfx3d::pipeline_shutdown();
+    gfx3d::maths_shutdown();
 }
 
 TEST(TokamakGenerator, SameBytesOnEveryRun) {
