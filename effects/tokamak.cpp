@@ -8,12 +8,20 @@
 #include "effects/tokamak.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
+#include "core/cvars.h"
+#include "core/log.h"
 #include "core/random.h"
 #include "effects/effects.h"
+#include "gfx2d/blit.h"
+#include "gfx2d/fade.h"
 #include "gfx2d/line.h"
+#include "gfx2d/pack_assets.h"
 #include "gfx3d/depth_sort.h"
+#include "gfx3d/pack_models.h"
 #include "gfx3d/pipeline.h"
 #include "gfx3d/render_state.h"
 #include "gfx3d/sine_tables.h"
@@ -210,11 +218,157 @@ void shake_rows(std::span<std::uint8_t, kShakeBytes> rows) {
 
 }  // namespace tokamak_scene
 
+namespace {
+
+namespace tk = tokamak_scene;
+
+constexpr std::size_t kTextureSide = 256;
+constexpr float kWhiteFadeSeconds = 1.0f;
+
+core::Cvar g_imagelib{"tokamak_imagelib", "image library name", 0.0f, "data/tokamak.zil"};
+core::Cvar g_texture{"tokamak_modelTexture", "model's texture name in the library", 0.0f, "tokamak-texture"};
+core::Cvar g_model{"tokamak_model", "3d model name", 0.0f, "data/torus.zmd"};
+core::Cvar g_lightning_time{"tokamak_lightning_time", "time after which lightning re-randomises", 1.0f, "1.0f"};
+core::Cvar g_rotate_speed{"tokamak_rotate_speed", "rotate speed for the scene", 50.0f, "50.0f"};
+core::Cvar g_active_min{"tokamak_lightning_active_time_min", "min time lightning is active for", 1.0f, "1.0f"};
+core::Cvar g_active_max{"tokamak_lightning_active_time_max", "max time lightning is active for", 4.0f, "4.0f"};
+core::Cvar g_idle_min{"tokamak_lightning_idle_time_min", "min time lightning is inactive for", 1.0f, "1.0f"};
+core::Cvar g_idle_max{"tokamak_lightning_idle_time_max", "max time lightning is inactive for", 4.0f, "4.0f"};
+
+tk::Timing timing() {
+    return {g_lightning_time.value, g_active_min.value, g_active_max.value, g_idle_min.value, g_idle_max.value};
+}
+
+// The scene's one instance: the vessel and its texture, the palette it
+// shows (the library's with the strand colours), the bolts and the flash.
+struct Scene {
+    std::optional<gfx2d::ImageLibrary> library;
+    std::size_t texture = 0;
+    gfx3d::Mesh torus;
+    std::array<std::uint8_t, gfx2d::kPaletteBytes> palette{};
+    std::array<std::uint8_t, gfx2d::kPaletteBytes> white{};
+    std::array<tk::Bolt, tk::kBoltCount> bolts;
+    float angle = 0.0f;  // degrees about the vessel's axis
+    gfx3d::Matrix4 matrix;
+    tk::Flash flash;
+};
+
+Scene& scene() {
+    static Scene instance;
+    return instance;
+}
+
+void set_colour(std::span<std::uint8_t, gfx2d::kPaletteBytes> palette, int index, const std::uint8_t (&rgb)[3]) {
+    std::copy(std::begin(rgb), std::end(rgb), palette.begin() + 3 * index);
+}
+
+bool load() {
+    Scene& s = scene();
+    auto library = gfx2d::load_image_library(g_imagelib.text);
+    if (!library.ok()) {
+        core::log_print("tokamak: %s\n", library.error().c_str());
+        return false;
+    }
+    // The whole texture is copied into a slot at every start: it must be a
+    // plain 256 x 256 image.
+    auto texture = library.value().index_of(g_texture.text);
+    if (!texture.ok()) {
+        core::log_print("tokamak: %s\n", texture.error().c_str());
+        return false;
+    }
+    const gfx2d::Image& image = library.value().at(texture.value());
+    if (image.run_length() || image.width != kTextureSide || image.height != kTextureSide) {
+        core::log_print("tokamak: %s: \"%s\" must be a plain 256 x 256 image\n", library.value().file_name().c_str(),
+                        g_texture.text.c_str());
+        return false;
+    }
+    auto torus = gfx3d::load_model(g_model.text);
+    if (!torus.ok()) {
+        core::log_print("tokamak: %s\n", torus.error().c_str());
+        return false;
+    }
+    s.library = std::move(library).value();
+    s.texture = texture.value();
+    s.torus = std::move(torus).value();
+    s.torus.draw_mode |= 1;  // depth-sorted and textured
+
+    // The bolts take the first six draws of the generator from 0, whatever
+    // the scenes before them drew.
+    const std::uint32_t state = core::random_state();
+    core::random_seed(0);
+    for (tk::Bolt& bolt : s.bolts) bolt = tk::make_bolt(timing());
+    std::ranges::copy(s.library->palette(), s.palette.begin());
+    set_colour(s.palette, tk::kStrandAColour, tk::kStrandA);
+    set_colour(s.palette, tk::kStrandBColour, tk::kStrandB);
+    s.flash = {};
+    s.white.fill(gfx2d::kMaxComponent);
+    core::random_seed(state);
+    return true;
+}
+
+int init(int phase) {
+    if (phase == 0) {
+        for (core::Cvar* cvar : {&g_imagelib, &g_texture, &g_model, &g_lightning_time, &g_rotate_speed, &g_active_min,
+                                 &g_active_max, &g_idle_min, &g_idle_max}) {
+            core::cvars().add(*cvar);
+        }
+        return 1;
+    }
+    return load() ? 1 : 0;
+}
+
+void shutdown() {
+    Scene& s = scene();
+    gfx3d::free_mesh(s.torus);
+    for (tk::Bolt& bolt : s.bolts) bolt.particles = {};
+    s.library.reset();
+}
+
+void begin() {
+    Scene& s = scene();
+    if (!s.library) return;
+    const gfx2d::Image& image = s.library->at(s.texture);
+    if (auto status = gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, image.data.first(kTextureSide * kTextureSide));
+        !status.ok()) {
+        core::log_print("tokamak: %s\n", status.error().c_str());
+    }
+    gfx2d::fade_from_white(kWhiteFadeSeconds, s.palette, 0);
+    gfx3d::set_cull_sign(1);
+    core::random_seed(0);
+}
+
+void update(float dt) {
+    Scene& s = scene();
+    if (!s.library) return;
+    gfx3d::rotation_translation(s.matrix, {0.0f, s.angle, 0.0f}, {0.0f, 0.0f, tk::kCameraDistance});
+    gfx3d::transform_mesh(s.torus, s.matrix);
+    std::array<float, tk::kBoltCount> distances{};
+    for (std::size_t i = 0; i < tk::kBoltCount; ++i) {
+        distances[i] = tk::update_bolt(s.bolts[i], i, dt, timing(), s.matrix, s.flash);
+    }
+    const tk::Blend blend = tk::step_flash(s.flash, s.bolts, tk::nearest_bolt(distances));
+    if (blend.due) gfx2d::blend_now(s.palette, s.white, blend.weight);
+    s.angle += dt * g_rotate_speed.value;
+}
+
+void draw() {
+    Scene& s = scene();
+    if (!s.library) return draw_black();
+    tk::draw_vessel(s.bolts, s.torus, gfx2d::screen(0));
+    // The last row's shift reads into the spare row below the picture.
+    if (s.flash.shake) tk::shake_rows(std::span<std::uint8_t, tk::kShakeBytes>(gfx2d::framebuffer(0), tk::kShakeBytes));
+}
+
+}  // namespace
+
 core::Effect tokamak{
     .name = "Tokamak",
-    .update = [](float) {},
-    .draw = draw_black,
-    .begin = [] {},
+    .init = init,
+    .shutdown = shutdown,
+    .update = update,
+    .afterPresent = nullptr,
+    .draw = draw,
+    .begin = begin,
     .draws_3d = true,
 };
 
