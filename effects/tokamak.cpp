@@ -11,11 +11,11 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 
-#include "core/cvars.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "effects/effects.h"
+#include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/line.h"
@@ -80,6 +80,27 @@ void draw_sorted_bolt(std::uint16_t index) {
 }
 
 }  // namespace
+
+core::Result<std::size_t> find_texture(const gfx2d::ImageLibrary& library, std::string_view name) {
+    std::size_t slot = 0;
+    const kit::WantedImage wanted[] = {{name, &slot}};
+    if (auto found = kit::find_images(library, wanted); !found) return core::Error{found.error()};
+    const gfx2d::Image& image = library.at(slot);
+    if (image.run_length() || image.width != gfx3d::kTextureSide || image.height != gfx3d::kTextureSide) {
+        return core::Error{library.file_name() + ": \"" + std::string(name) + "\" must be a plain " +
+                           std::to_string(gfx3d::kTextureSide) + " x " + std::to_string(gfx3d::kTextureSide) +
+                           " image"};
+    }
+    return slot;
+}
+
+Palette shown_palette(std::span<const std::uint8_t, gfx2d::kPaletteBytes> library) {
+    Palette palette;
+    std::ranges::copy(library, palette.begin());
+    std::ranges::copy(kStrandA, palette.begin() + 3 * kStrandAColour);
+    std::ranges::copy(kStrandB, palette.begin() + 3 * kStrandBColour);
+    return palette;
+}
 
 float spread(float a, float b, int draw) {
     const float r = static_cast<float>(draw) / kRandomMax;
@@ -222,18 +243,22 @@ namespace {
 
 namespace tk = tokamak_scene;
 
-constexpr std::size_t kTextureSide = 256;
 constexpr float kWhiteFadeSeconds = 1.0f;
 
-core::Cvar g_imagelib{"tokamak_imagelib", "image library name", 0.0f, "data/tokamak.zil"};
-core::Cvar g_texture{"tokamak_modelTexture", "model's texture name in the library", 0.0f, "tokamak-texture"};
-core::Cvar g_model{"tokamak_model", "3d model name", 0.0f, "data/torus.zmd"};
-core::Cvar g_lightning_time{"tokamak_lightning_time", "time after which lightning re-randomises", 1.0f, "1.0f"};
-core::Cvar g_rotate_speed{"tokamak_rotate_speed", "rotate speed for the scene", 50.0f, "50.0f"};
-core::Cvar g_active_min{"tokamak_lightning_active_time_min", "min time lightning is active for", 1.0f, "1.0f"};
-core::Cvar g_active_max{"tokamak_lightning_active_time_max", "max time lightning is active for", 4.0f, "4.0f"};
-core::Cvar g_idle_min{"tokamak_lightning_idle_time_min", "min time lightning is inactive for", 1.0f, "1.0f"};
-core::Cvar g_idle_max{"tokamak_lightning_idle_time_max", "max time lightning is inactive for", 4.0f, "4.0f"};
+core::Cvar g_imagelib = kit::cvar("tokamak_imagelib", "data/tokamak.zil", "image library name");
+core::Cvar g_texture = kit::cvar("tokamak_modelTexture", "tokamak-texture", "model's texture name in the library");
+core::Cvar g_model = kit::cvar("tokamak_model", "data/torus.zmd", "3d model name");
+core::Cvar g_lightning_time =
+    kit::cvar("tokamak_lightning_time", "1.0f", "time after which lightning re-randomises");
+core::Cvar g_rotate_speed = kit::cvar("tokamak_rotate_speed", "50.0f", "rotate speed for the scene");
+core::Cvar g_active_min =
+    kit::cvar("tokamak_lightning_active_time_min", "1.0f", "min time lightning is active for");
+core::Cvar g_active_max =
+    kit::cvar("tokamak_lightning_active_time_max", "4.0f", "max time lightning is active for");
+core::Cvar g_idle_min = kit::cvar("tokamak_lightning_idle_time_min", "1.0f", "min time lightning is inactive for");
+core::Cvar g_idle_max = kit::cvar("tokamak_lightning_idle_time_max", "4.0f", "max time lightning is inactive for");
+core::Cvar* const kCvars[] = {&g_imagelib, &g_texture,    &g_model,    &g_lightning_time, &g_rotate_speed,
+                              &g_active_min, &g_active_max, &g_idle_min, &g_idle_max};
 
 tk::Timing timing() {
     return {g_lightning_time.value, g_active_min.value, g_active_max.value, g_idle_min.value, g_idle_max.value};
@@ -258,63 +283,29 @@ Scene& scene() {
     return instance;
 }
 
-void set_colour(std::span<std::uint8_t, gfx2d::kPaletteBytes> palette, int index, const std::uint8_t (&rgb)[3]) {
-    std::copy(std::begin(rgb), std::end(rgb), palette.begin() + 3 * index);
-}
-
-bool load() {
+core::Status load() {
     Scene& s = scene();
     auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library.ok()) {
-        core::log_print("tokamak: %s\n", library.error().c_str());
-        return false;
-    }
-    // The whole texture is copied into a slot at every start: it must be a
-    // plain 256 x 256 image.
-    auto texture = library.value().index_of(g_texture.text);
-    if (!texture.ok()) {
-        core::log_print("tokamak: %s\n", texture.error().c_str());
-        return false;
-    }
-    const gfx2d::Image& image = library.value().at(texture.value());
-    if (image.run_length() || image.width != kTextureSide || image.height != kTextureSide) {
-        core::log_print("tokamak: %s: \"%s\" must be a plain 256 x 256 image\n", library.value().file_name().c_str(),
-                        g_texture.text.c_str());
-        return false;
-    }
+    if (!library) return core::Error{library.error()};
+    auto texture = tk::find_texture(library.value(), g_texture.text);
+    if (!texture) return core::Error{texture.error()};
     auto torus = gfx3d::load_model(g_model.text);
-    if (!torus.ok()) {
-        core::log_print("tokamak: %s\n", torus.error().c_str());
-        return false;
-    }
+    if (!torus) return core::Error{torus.error()};
     s.library = std::move(library).value();
     s.texture = texture.value();
     s.torus = std::move(torus).value();
     s.torus.draw_mode |= 1;  // depth-sorted and textured
 
     // The bolts take the first six draws of the generator from 0, whatever
-    // the scenes before them drew.
+    // the scenes before them drew; the others' sequence goes on unchanged.
     const std::uint32_t state = core::random_state();
     core::random_seed(0);
     for (tk::Bolt& bolt : s.bolts) bolt = tk::make_bolt(timing());
-    std::ranges::copy(s.library->palette(), s.palette.begin());
-    set_colour(s.palette, tk::kStrandAColour, tk::kStrandA);
-    set_colour(s.palette, tk::kStrandBColour, tk::kStrandB);
-    s.flash = {};
-    s.white.fill(gfx2d::kMaxComponent);
     core::random_seed(state);
-    return true;
-}
-
-int init(int phase) {
-    if (phase == 0) {
-        for (core::Cvar* cvar : {&g_imagelib, &g_texture, &g_model, &g_lightning_time, &g_rotate_speed, &g_active_min,
-                                 &g_active_max, &g_idle_min, &g_idle_max}) {
-            core::cvars().add(*cvar);
-        }
-        return 1;
-    }
-    return load() ? 1 : 0;
+    s.palette = tk::shown_palette(s.library->palette());
+    s.white.fill(gfx2d::kMaxComponent);
+    s.flash = {};
+    return core::success();
 }
 
 void shutdown() {
@@ -328,9 +319,9 @@ void begin() {
     Scene& s = scene();
     if (!s.library) return;
     const gfx2d::Image& image = s.library->at(s.texture);
-    if (auto status = gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, image.data.first(kTextureSide * kTextureSide));
-        !status.ok()) {
-        core::log_print("tokamak: %s\n", status.error().c_str());
+    if (auto copied = gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, image.data.first(gfx3d::kTextureBytes));
+        !copied) {
+        core::log_print("tokamak: %s\n", copied.error().c_str());
     }
     gfx2d::fade_from_white(kWhiteFadeSeconds, s.palette, 0);
     gfx3d::set_cull_sign(1);
@@ -359,14 +350,15 @@ void draw() {
     if (s.flash.shake) tk::shake_rows(std::span<std::uint8_t, tk::kShakeBytes>(gfx2d::framebuffer(0), tk::kShakeBytes));
 }
 
+const kit::Setup kSetup{.effect = &tokamak, .cvars = kCvars, .load = load};
+
 }  // namespace
 
 core::Effect tokamak{
     .name = "Tokamak",
-    .init = init,
+    .init = kit::init<kSetup>,
     .shutdown = shutdown,
     .update = update,
-    .afterPresent = nullptr,
     .draw = draw,
     .begin = begin,
     .draws_3d = true,

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "core/result.h"           // core::Result
+#include "gfx2d/image_library.h"   // gfx2d::ImageLibrary
 
 #include "gfx2d/video.h"       // kScreenPixels, kScreenWidth
 #include "gfx3d/maths.h"       // Matrix4, Vector3
@@ -34,6 +38,20 @@ inline constexpr int kStrandAColour = 255;
 inline constexpr int kStrandBColour = 254;
 inline constexpr std::uint8_t kStrandA[3] = {63, 63, 63};
 inline constexpr std::uint8_t kStrandB[3] = {0, 41, 60};
+
+// ---------------------------------------------------------------------------
+// Load
+
+// The position of the vessel's texture, which the scene copies whole into a
+// texture slot: it must be a plain 256 x 256 image. Errors read
+// "<file>: no image \"<name>\"" or "<file>: \"<name>\" must be a plain
+// 256 x 256 image".
+core::Result<std::size_t> find_texture(const gfx2d::ImageLibrary& library, std::string_view name);
+
+// The palette the scene shows: the library's, with the strand colours in 254
+// and 255 (the library stays as loaded).
+using Palette = std::array<std::uint8_t, gfx2d::kPaletteBytes>;
+Palette shown_palette(std::span<const std::uint8_t, gfx2d::kPaletteBytes> library);
 
 // ---------------------------------------------------------------------------
 // Bolts

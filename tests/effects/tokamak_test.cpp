@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "core/cvars.h"
 #include "core/random.h"
+#include "effects/effects.h"
 #include "effects/tokamak.h"
 #include "gfx2d/image_library.h"
 #include "gfx2d/video.h"
@@ -25,6 +28,7 @@
 #include "gfx3d/pipeline.h"
 #include "gfx3d/render_state.h"
 #include "gfx3d/sine_tables.h"
+#include "io/pack.h"
 
 namespace {
 
@@ -211,6 +215,105 @@ TEST(TokamakShake, RowsMoveLeftBySmallRandomSteps) {
     EXPECT_TRUE(std::equal(rows.begin() + gfx2d::kScreenPixels, rows.end(), before.begin() + gfx2d::kScreenPixels))
         << "the spare row and what follows are only read";
     EXPECT_EQ(core::random_state(), shaken_state) << "200 draws, one a row";
+}
+
+// ---------------------------------------------------------------------------
+// Load
+
+std::vector<std::uint8_t> texture_library(const char* name, std::uint16_t side, gfx2d::ImageStorage storage) {
+    const std::vector<std::uint8_t> pixels(std::size_t(side) * side, 7);
+    const gfx2d::ImageSource images[] = {{"tokamak-other", 4, 4, 0, gfx2d::ImageStorage::Plain, {pixels.data(), 16}},
+                                         {name, side, side, 0, storage, pixels}};
+    gfx2d::PaletteData palette{};
+    palette[3 * 254] = 5;
+    return gfx2d::write_image_library(images, palette).value();
+}
+
+std::vector<std::uint8_t> tiny_model() {
+    gfx3d::Mesh mesh;
+    gfx3d::create_mesh_arrays(mesh, 3, 1, 0);
+    mesh.triangles[0].index = {0, 1, 2};
+    return gfx3d::write_model(mesh).value();
+}
+
+TEST(TokamakLoad, TextureMustBeAPlain256Square) {
+    struct Case {
+        const char* name;
+        std::uint16_t side;
+        gfx2d::ImageStorage storage;
+        const char* error;  // empty: found at position 1
+    };
+    const Case cases[] = {
+        {"tokamak-texture", 256, gfx2d::ImageStorage::Plain, ""},
+        {"tokamak-wall", 256, gfx2d::ImageStorage::Plain, "t.zil: no image \"tokamak-texture\""},
+        {"tokamak-texture", 128, gfx2d::ImageStorage::Plain,
+         "t.zil: \"tokamak-texture\" must be a plain 256 x 256 image"},
+        {"tokamak-texture", 256, gfx2d::ImageStorage::RunLength,
+         "t.zil: \"tokamak-texture\" must be a plain 256 x 256 image"},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = texture_library(c.name, c.side, c.storage);
+        auto library = gfx2d::ImageLibrary::load(bytes, "t.zil");
+        ASSERT_TRUE(library.ok()) << library.error();
+        const auto found = tk::find_texture(library.value(), "tokamak-texture");
+        if (*c.error == '\0') {
+            ASSERT_TRUE(found.ok()) << found.error();
+            EXPECT_EQ(found.value(), 1u);
+        } else {
+            ASSERT_FALSE(found.ok()) << c.name;
+            EXPECT_EQ(found.error(), c.error);
+        }
+    }
+}
+
+TEST(TokamakLoad, ShownPaletteHasTheStrandColours) {
+    gfx2d::PaletteData library;
+    for (std::size_t i = 0; i < library.size(); ++i) library[i] = std::uint8_t(i % 64);
+    const gfx2d::PaletteData before = library;
+    const tk::Palette shown = tk::shown_palette(library);
+    EXPECT_EQ(library, before) << "the library's palette is read-only";
+    EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 3 * 254, library.begin()));
+    EXPECT_EQ((std::array<int, 6>{shown[762], shown[763], shown[764], shown[765], shown[766], shown[767]}),
+              (std::array<int, 6>{0, 41, 60, 63, 63, 63}));
+}
+
+TEST(TokamakEffect, LoadFailsWithOneLineOrSucceeds) {
+    std::vector<io::PackFile> files = {
+        {"tokamak.zil", texture_library("tokamak-texture", 256, gfx2d::ImageStorage::Plain)},
+        {"small.zil", texture_library("tokamak-texture", 64, gfx2d::ImageStorage::Plain)},
+        {"packed.zil", texture_library("tokamak-texture", 256, gfx2d::ImageStorage::RunLength)},
+        {"torus.zmd", tiny_model()},
+        {"bad.zmd", std::vector<std::uint8_t>(40, 1)}};
+    const scene_test::MountedPack pack(files, "tokamak");
+    ASSERT_TRUE(pack.ok()) << pack.error();
+    ASSERT_EQ(effects::tokamak.init(0), 1);
+    struct Case {
+        const char* library;
+        const char* model;
+        int result;
+    };
+    const Case cases[] = {
+        {"data/none.zil", "data/torus.zmd", 0},  {"data/small.zil", "data/torus.zmd", 0},
+        {"data/packed.zil", "data/torus.zmd", 0}, {"data/tokamak.zil", "data/none.zmd", 0},
+        {"data/tokamak.zil", "data/bad.zmd", 0},  {"data/tokamak.zil", "data/torus.zmd", 1},
+    };
+    for (const Case& c : cases) {
+        core::cvars().set("tokamak_imagelib", c.library);
+        core::cvars().set("tokamak_model", c.model);
+        core::random_seed(1234);
+        testing::internal::CaptureStdout();
+        const int result = effects::tokamak.init(1);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result) << c.library << " " << c.model;
+        if (c.result == 0) {
+            EXPECT_EQ(log.rfind("tokamak: ", 0), 0u) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+        EXPECT_EQ(core::random_state(), 1234u) << "the load puts the generator back";
+    }
+    effects::tokamak.shutdown();
 }
 
 // ---------------------------------------------------------------------------
