@@ -34,7 +34,7 @@ void write_stills(const artkit::GeneratorPaths& paths, const Canvas& wall, const
     gfx3d::set_cull_sign(1);
     mesh.draw_mode |= 1;
     gfx2d::PaletteData shown = p.data;
-    shown[3 * kUnfilled + 0] = 63;  // holes in loud green
+    shown[3 * kUnfilled + 0] = 63;  // holes in loud magenta
     shown[3 * kUnfilled + 1] = 0;
     shown[3 * kUnfilled + 2] = 63;
     int n = 0;

@@ -3,7 +3,7 @@
 // tube: v = 128 is the middle of the central column, v = 64 the ceiling,
 // v = 192 the floor, v = 0 the outboard wall.
 //
-// Rows of armour tiles with dark joints and bevelled edges, coil ribs
+// Rows of armour tiles with dark joints, bevelled edges and soot, coil ribs
 // crossing the tube (dark bands with one lit edge), three diagnostic ports
 // glowing cyan, and the plasma's faint magenta sheen along the column's
 // mid-plane. The draw mode has no shading, so the light is baked in along v:
@@ -31,6 +31,14 @@ constexpr int kRibPitch = 64;      // four coil ribs a period, twelve around the
 constexpr int kRibDark = 8;
 constexpr int kRibLit = kMinWidth;
 constexpr std::uint64_t kTileSeed = 0x70CA'0001;
+constexpr std::uint32_t kWearSeed = 0x70CA'0002;
+// Wear: soot and erosion blotches within each plate, heaviest on the column
+// where the plasma leans on the wall. Each plate draws its own from noise in
+// its own coordinates, so the texture still tiles.
+constexpr float kWearScaleU = 12.0f;  // texels: broad across u, as the column needs
+constexpr float kWearScaleV = 5.0f;
+constexpr float kWearLight = 0.1f;
+constexpr float kWearHeavy = 0.32f;
 
 constexpr float kLightFloor = 0.2f;
 constexpr float kLightExponent = 1.3f;
@@ -81,7 +89,12 @@ std::uint8_t on_ramp(Range ramp, float level, int u, int v) {
     return ramp.index(std::clamp(step, 0, ramp.count - 1));
 }
 
-Texel tile_texel(int u, int v, float light, const std::vector<float>& tile_shade) {
+float smoothstep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+Texel tile_texel(int u, int v, float light, const std::vector<float>& tile_shade, const artkit::ValueNoise& wear) {
     const int row = v / kRowHeight;
     const int width = tile_width(row);
     const int shifted = (u + (row % 2) * width / 2) % kSize;
@@ -101,6 +114,9 @@ Texel tile_texel(int u, int v, float light, const std::vector<float>& tile_shade
     if (bolt_column && tv == 6) level *= 0.55f;
     // The plates are faintly pillowed: a little darker toward their lower edge.
     level *= 1.0f - 0.12f * float(tv - 2) / float(kRowHeight - 4);
+    const float column = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * (float(v) + 0.5f) / kSize);
+    const float blotch = wear.at(float(tu) / kWearScaleU, float(tv) / kWearScaleV, float(tile) * 1.37f);
+    level *= 1.0f - (kWearLight + (kWearHeavy - kWearLight) * column * column) * smoothstep(0.55f, 0.8f, blotch);
     return {Surface::Tile, level};
 }
 
@@ -130,6 +146,7 @@ Canvas draw_wall() {
     artkit::Rng rng(kTileSeed);
     std::vector<float> tile_shade(std::size_t(kSize / kRowHeight) * kSize);
     for (float& shade : tile_shade) shade = rng.uniform(0.86f, 1.0f);
+    const artkit::ValueNoise wear(kWearSeed);
 
     Canvas wall(kSize, kSize, p.steel.index(0));
     for (int v = 0; v < kSize; ++v) {
@@ -137,7 +154,7 @@ Canvas draw_wall() {
         // The sheen's weight: 1 on the mid-plane, 0 from kGlowWidth rows away.
         const float glow = std::max(0.0f, 1.0f - std::abs(float(v) + 0.5f - 128.0f) / kGlowWidth);
         for (int u = 0; u < kSize; ++u) {
-            Texel t = on_rib(u) ? rib_texel(u, light) : tile_texel(u, v, light, tile_shade);
+            Texel t = on_rib(u) ? rib_texel(u, light) : tile_texel(u, v, light, tile_shade, wear);
             float halo = 0.0f;
             for (const Port& port : kPorts) {
                 const float d = port_distance(port, u, v);
