@@ -2,7 +2,6 @@
 #include "core/spine/capture.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr int kProgressEvery = 35;  // pictures between progress lines
 // An estimate from the first moments would swing wildly: it waits for this
 // much of the run and of the wall-clock time.
-constexpr double kEstimateFromFraction = 0.02;
+constexpr double kEstimateFromFraction = 0.05;
 constexpr double kEstimateFromSeconds = 2.0;
 
 double now_seconds() {
@@ -64,28 +63,6 @@ std::string earlier_capture_file(const fs::path& directory) {
 }
 
 bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
-
-std::string shell_quoted(const std::string& path) {
-    std::string out = "'";
-    for (char c : path) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
-// Encoder settings per container: nearest-neighbour scaling keeps the
-// pixels crisp; yuv420p is what standard players expect.
-std::string video_codec(const std::string& path) {
-    if (extension_of(path) == ".webm") return "-c:v libvpx-vp9 -b:v 0 -crf 20 -pix_fmt yuv420p";
-    return "-c:v libx264 -preset medium -crf 16 -pix_fmt yuv420p";
-}
-std::string audio_codec(const std::string& path) {
-    const std::string extension = extension_of(path);
-    if (extension == ".webm") return "-c:a libopus -b:a 192k";
-    if (extension == ".mkv") return "-c:a flac";
-    return "-c:a aac -b:a 256k";
-}
 
 }  // namespace
 
@@ -133,20 +110,10 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
         const fs::path parent = fs::absolute(path, error).parent_path();
         fs::create_directories(parent, error);
         capture->m_directory = parent.string();
-        capture->m_video_temp = path + ".video.mkv";
-        capture->m_audio_temp = path + ".audio.wav";
-        const std::string command =
-            "ffmpeg -y -loglevel error -f rawvideo -pix_fmt rgb24 -s 320x200 -framerate " +
-            std::to_string(kCaptureRate) + " -i - -vf scale=iw*" + std::to_string(capture->m_scale) + ":ih*" +
-            std::to_string(capture->m_scale) + ":flags=neighbor -c:v ffv1 " + shell_quoted(capture->m_video_temp);
-        // An encoder that gives up must turn into a failed write and one
-        // line, not a SIGPIPE that ends the process without a word.
-        std::signal(SIGPIPE, SIG_IGN);
-        capture->m_encoder = popen(command.c_str(), "w");
-        if (!capture->m_encoder) return core::Error{"capture: cannot start ffmpeg"};
-        auto wav = io::WavWriter::create(capture->m_audio_temp, io::kSampleRate, 2);
-        if (!wav) return core::Error{wav.error()};
-        capture->m_wav.emplace(std::move(wav).value());
+        auto video = VideoEncoder::start(path, gfx2d::kScreenWidth, gfx2d::kScreenHeight, kCaptureRate,
+                                         capture->m_scale, io::kSampleRate);
+        if (!video) return core::Error{video.error()};
+        capture->m_video = std::move(video).value();
     } else {
         if (const std::string earlier = earlier_capture_file(path); !earlier.empty()) {
             return core::Error{"capture: '" + path + "' already holds a capture (" + earlier +
@@ -162,14 +129,20 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
 
     capture->m_timeline = std::fopen(timeline.c_str(), "w");
     if (!capture->m_timeline) return core::Error{"capture: cannot write '" + timeline + "'"};
+    capture->m_timeline_path = timeline;
     std::fputs("frame\ttime\torder\trow\teffect\tevents\n", capture->m_timeline);
     capture->m_started = now_seconds();
     return capture;
 }
 
 Capture::~Capture() {
-    if (m_encoder) pclose(m_encoder);
     if (m_timeline) std::fclose(m_timeline);
+    // A video that was never finished is removed by its encoder; its
+    // timeline goes with it, so neither stands in the way of the next try.
+    if (m_video && !m_finished) {
+        std::error_code error;
+        fs::remove(m_timeline_path, error);
+    }
 }
 
 void Capture::on_event(const core::Effect& effect, const core::SyncEvent& event) {
@@ -195,6 +168,7 @@ void Capture::on_picture(std::span<const std::uint8_t> picture, std::span<const 
     write_frame(picture, palette);
     io::render(m_sound);
     if (m_wav) m_wav->write(m_sound);
+    if (m_video && !m_video->write(m_rgb, m_sound)) m_failed = true;
     ++m_frames;
     if (m_frames % kProgressEvery == 0) report_progress(position);
 }
@@ -208,8 +182,7 @@ void Capture::write_frame(std::span<const std::uint8_t> picture, std::span<const
             m_rgb[i * 3 + 1] = static_cast<std::uint8_t>(colour >> 8);
             m_rgb[i * 3 + 2] = static_cast<std::uint8_t>(colour);
         }
-        if (std::fwrite(m_rgb.data(), 1, m_rgb.size(), m_encoder) != m_rgb.size()) m_failed = true;
-        return;
+        return;  // encoded with its sound, below
     }
     std::array<std::uint8_t, 768> rgb{};
     for (std::size_t i = 0; i < 256; ++i) {
@@ -252,26 +225,26 @@ void Capture::report_progress(io::MusicPosition position) {
 }
 
 core::Status Capture::finish() {
-    std::fprintf(stderr, "\rcapture: %ld frames written%40s\n", m_frames, "");
+    m_finished = true;
     if (m_timeline) std::fclose(m_timeline);
     m_timeline = nullptr;
     core::Status sound = m_wav ? m_wav->finish() : core::success();
     m_wav.reset();
-    if (m_kind == CaptureKind::Video) {
-        const int encoded = m_encoder ? pclose(m_encoder) : -1;
-        m_encoder = nullptr;
-        if (encoded != 0 || m_failed) return core::Error{"capture: ffmpeg could not encode the pictures"};
-        const std::string command = "ffmpeg -y -loglevel error -i " + shell_quoted(m_video_temp) + " -i " +
-                                    shell_quoted(m_audio_temp) + " " + video_codec(m_path) + " " + audio_codec(m_path) +
-                                    " -shortest " + shell_quoted(m_path);
-        const int muxed = std::system(command.c_str());
-        std::error_code error;
-        fs::remove(m_video_temp, error);
-        fs::remove(m_audio_temp, error);
-        if (muxed != 0) return core::Error{"capture: ffmpeg could not write '" + m_path + "'"};
+    if (m_video) {
+        // The encoder is at most a few pictures behind the drawing.
+        std::fprintf(stderr, "\rcapture: %ld frames, finishing the video%40s", m_frames, "");
+        std::fflush(stderr);
+        sound = m_video->finish();
+        m_video.reset();
+        if (!sound) {
+            std::error_code error;
+            fs::remove(m_timeline_path, error);  // the video it described is gone
+        }
     }
-    if (m_failed) return core::Error{"capture: some frames could not be written to '" + m_directory + "'"};
-    return sound;
+    std::fprintf(stderr, "\rcapture: %ld frames written%40s\n", m_frames, "");
+    if (!sound) return sound;
+    if (m_failed) return core::Error{"capture: some frames could not be written to '" + m_path + "'"};
+    return core::success();
 }
 
 }  // namespace spine

@@ -1,7 +1,8 @@
 // Deterministic capture: every picture the window is given, with the
 // module's sound for the same 1/70 s, written as PNG frames and a WAV file
-// or piped into ffmpeg for a video; and "timeline.tsv" beside it, which
-// tells for each picture the module position, the current effect and the
+// or encoded by ffmpeg into a video as they come; and a timeline beside
+// them ("timeline.tsv", or named after the video), which tells for each
+// picture the module position, the current effect and the
 // sync events that fired, so a demo maker can check the sync.
 //
 // The window clock is virtual while capturing: each picture is one 1/70 s
@@ -18,6 +19,7 @@
 
 #include "core/effect.h"
 #include "core/result.h"
+#include "core/spine/video_encoder.h"
 #include "io/music.h"
 #include "io/wav.h"
 
@@ -86,9 +88,9 @@ private:
     std::vector<std::uint8_t> m_rgb;
     std::optional<io::WavWriter> m_wav;
     std::FILE* m_timeline = nullptr;
-    std::FILE* m_encoder = nullptr;  // ffmpeg's standard input, for a video
-    std::string m_video_temp;
-    std::string m_audio_temp;
+    std::unique_ptr<VideoEncoder> m_video;
+    std::string m_timeline_path;
+    bool m_finished = false;
     double m_started = 0.0;
     bool m_failed = false;
 };

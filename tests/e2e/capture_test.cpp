@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,10 +22,11 @@ namespace fs = std::filesystem;
 
 const fs::path kExecutable = fs::path(ZU_BINARY_DIR) / "zu-sirel";
 
-int run(const std::string& arguments, std::string* output = nullptr) {
+// Runs the program headless; `env` may add variables ("NAME=value ...").
+int run(const std::string& arguments, std::string* output = nullptr, const std::string& env = "") {
     const std::string command = "cd '" + std::string(ZU_BINARY_DIR) +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kExecutable.string() +
-                                "' " + arguments + " 2>/dev/null";
+                                "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " '" +
+                                kExecutable.string() + "' " + arguments + " 2>/dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 4096> chunk{};
@@ -168,18 +171,113 @@ TEST_F(CaptureTest, NeverMixesWithOrReplacesAnEarlierCapture) {
     EXPECT_EQ(std::distance(fs::directory_iterator(videos), fs::directory_iterator()), 2);
 }
 
-TEST_F(CaptureTest, VideoWithoutFfmpegIsRefusedInOneLine) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
-        const fs::path out = directory("video");
-        fs::create_directories(out);
-        ASSERT_EQ(run("-capture " + (out / "demo.MP4").string() + " -frames 140"), 0);
-        EXPECT_GT(fs::file_size(out / "demo.MP4"), 1000u);
-        EXPECT_TRUE(fs::exists(out / "demo.timeline.tsv"));
-        return;
+bool have_ffmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+
+// What a shell command writes to standard output.
+std::string output_of(const std::string& command) {
+    std::string text;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    std::array<char, 65536> chunk{};
+    std::size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) text.append(chunk.data(), n);
+    pclose(pipe);
+    return text;
+}
+
+// A media file's pictures as 24-bit RGB, or its sound as 16-bit stereo.
+std::string decoded(const fs::path& file, const std::string& what) {
+    const std::string format = what == "pictures" ? "-map 0:v -f rawvideo -pix_fmt rgb24" : "-map 0:a -f s16le -ar 44100";
+    return output_of("ffmpeg -v error -i '" + file.string() + "' " + format + " -");
+}
+
+TEST_F(CaptureTest, OnePassVideoCarriesTheCapturesSoundExactlyAndItsPixelsCrisp) {
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const fs::path frames = directory("reference");
+    const fs::path videos = directory("one_pass");
+    fs::create_directories(videos);
+    ASSERT_EQ(run("-scene Computer -capture " + frames.string() + " -frames 140"), 0);
+    ASSERT_EQ(run("-scene Computer -capture " + (videos / "take.mkv").string() + " -frames 140"), 0);
+    EXPECT_EQ(read_file(videos / "take.timeline.tsv"), read_file(frames / "timeline.tsv"));
+
+    // FLAC is lossless: the sound is the capture's to the byte.
+    const std::string sound = decoded(videos / "take.mkv", "sound");
+    const std::string wav = read_file(frames / "audio.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_TRUE(sound == wav.substr(44)) << sound.size() << " bytes, not " << wav.size() - 44;
+
+    // Every picture, scaled 2 × with nearest neighbour: H.264 at a low CRF
+    // stays within a few levels, and no edge is smeared across pixels.
+    const std::string pictures = decoded(videos / "take.mkv", "pictures");
+    const std::string reference = output_of("ffmpeg -v error -framerate 70 -i '" + (frames / "frame-%06d.png").string() +
+                                            "' -f rawvideo -pix_fmt rgb24 -");
+    constexpr std::size_t kSmall = 320 * 200 * 3;
+    constexpr std::size_t kLarge = kSmall * 4;
+    ASSERT_GT(reference.size(), 0u);
+    ASSERT_EQ(pictures.size() / kLarge, reference.size() / kSmall);
+    double total = 0.0;
+    std::size_t smeared = 0;
+    std::size_t compared = 0;
+    for (std::size_t frame = 0; frame < reference.size() / kSmall; ++frame) {
+        for (std::size_t y = 0; y < 400; ++y) {
+            for (std::size_t x = 0; x < 640; ++x) {
+                int worst = 0;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const int want = static_cast<unsigned char>(reference[frame * kSmall + ((y / 2) * 320 + x / 2) * 3 + c]);
+                    const int got = static_cast<unsigned char>(pictures[frame * kLarge + (y * 640 + x) * 3 + c]);
+                    worst = std::max(worst, std::abs(want - got));
+                    total += std::abs(want - got);
+                }
+                smeared += worst > 32 ? 1 : 0;
+                ++compared;
+            }
+        }
     }
+    EXPECT_LT(total / static_cast<double>(compared * 3), 1.5);
+    EXPECT_LT(static_cast<double>(smeared) / static_cast<double>(compared), 0.001);
+}
+
+TEST_F(CaptureTest, EveryVideoKindHoldsPicturesAndSoundOfOneLength) {
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const fs::path videos = directory("kinds");
+    fs::create_directories(videos);
+    for (const char* name : {"take.MP4", "other.webm"}) {
+        ASSERT_EQ(run("-capture " + (videos / name).string() + " -frames 70"), 0) << name;
+        const std::string streams = output_of("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" +
+                                              (videos / name).string() + "'");
+        EXPECT_EQ(streams, "video\naudio\n") << name;
+        // The loading bar's pictures and 70 more, with their sound.
+        const std::size_t pictures = decoded(videos / name, "pictures").size() / (640 * 400 * 3);
+        const std::size_t sound = decoded(videos / name, "sound").size() / 4;
+        EXPECT_GT(pictures, 70u) << name;
+        EXPECT_NEAR(static_cast<double>(sound) / 44100.0, static_cast<double>(pictures) / 70.0, 0.05) << name;
+    }
+}
+
+TEST_F(CaptureTest, AnEncoderThatGivesUpEndsTheCaptureInOneLineAndLeavesNothing) {
+    const fs::path bin = directory("quitting_ffmpeg");
+    fs::create_directories(bin);
+    std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const fs::path videos = directory("given_up");
+    fs::create_directories(videos);
     std::string output;
-    EXPECT_NE(run("-capture /tmp/zu_capture_none.mp4 -frames 1", &output), 0);
-    EXPECT_NE(output.find("ffmpeg"), std::string::npos) << output;
+    const std::string path = "PATH='" + bin.string() + ":" + std::getenv("PATH") + "'";
+    EXPECT_EQ(run("-capture " + (videos / "take.mp4").string() + " -frames 20", &output, path), 1);
+    EXPECT_EQ(output, "capture: ffmpeg could not write '" + (videos / "take.mp4").string() + "'\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(videos), fs::directory_iterator()), 0);
+}
+
+TEST_F(CaptureTest, VideoWithoutFfmpegIsRefusedInOneLine) {
+    const fs::path empty = directory("no_programs");
+    fs::create_directories(empty);
+    const fs::path videos = directory("no_ffmpeg");
+    std::string output;
+    EXPECT_EQ(run("-capture " + (videos / "take.mp4").string() + " -frames 1", &output, "PATH='" + empty.string() + "'"),
+              1);
+    EXPECT_NE(output.find("ffmpeg is not installed"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_FALSE(fs::exists(videos / "take.timeline.tsv"));
 }
 
 }  // namespace
