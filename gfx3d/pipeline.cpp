@@ -7,6 +7,7 @@
 
 #include "core/convert.h"      // to_int: the line depth range follows the process mode
 #include "gfx3d/depth_sort.h"  // mode 1
+#include "gfx3d/line_modes.h"  // the line and point modes
 #include "gfx3d/rasteriser.h"  // the triangle fills
 
 namespace gfx3d {
@@ -84,33 +85,35 @@ void draw_faces_in_front(const Mesh& mesh) {
     }
 }
 
-// Modes whose drawing arrives with the scenes that use them.
-void draw_nothing(const Mesh&) {}
-
 using DrawMode = void (*)(const Mesh&);
 
 constexpr std::array<DrawMode, kDrawModeCount> kDrawModes = {
     draw_faces_z,                                   // 0: z-buffered faces
     draw_faces_sorted,                              // 1: depth-sorted textured faces
-    draw_nothing,                                   // 2: z-buffered depth-shaded edge lines
-    draw_nothing,                                   // 3: edge lines through the colour table
-    draw_nothing,                                   // 4: the same as 3
-    draw_nothing,                                   // 5: colour-table polyline
-    draw_nothing,                                   // 6: z-buffered flat polyline
+    draw_edges_shaded_z,                            // 2: z-buffered depth-shaded edge lines
+    draw_edges_colour_table,                        // 3: edge lines through the colour table
+    draw_edges_colour_table,                        // 4: the same as 3
+    draw_polyline_colour_table,                     // 5: colour-table polyline
+    draw_polyline_flat_z,                           // 6: z-buffered flat polyline
     draw_faces_in_front<draw_triangle_gouraud_z>,   // 7: z-buffered Gouraud faces
     draw_faces_in_front<draw_triangle_texture_shade>,  // 8: shaded textured faces
-    draw_nothing,                                   // 9: visible vertices as pixels
-    draw_nothing,                                   // 10: growing point set with beams
-    draw_nothing,                                   // 11: 2 x 2 point sprites
-    draw_nothing,                                   // 12: 3 x 3 point sprites
-    draw_nothing,                                   // 13: 4 x 4 point sprites
-    draw_nothing,                                   // 14: large point sprites
+    draw_points,                                    // 9: visible vertices as pixels
+    draw_growing_points,                            // 10: growing point set with beams
+    draw_point_sprites_2x2,                         // 11: 2 x 2 point sprites
+    draw_point_sprites_3x3,                         // 12: 3 x 3 point sprites
+    draw_point_sprites_4x4,                         // 13: 4 x 4 point sprites
+    draw_point_sprites_large,                       // 14: large point sprites
 };
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Render state
+
+bool RenderState::ready_to_draw() const {
+    return target.size() >= static_cast<std::size_t>(gfx2d::kScreenPixels) && texture_block &&
+           zbuffer.size() >= static_cast<std::size_t>(gfx2d::kScreenPixels);
+}
 
 std::span<std::uint8_t> RenderState::slot(TextureSlot which) {
     if (!texture_block) return {};

@@ -63,7 +63,7 @@ void transform_mesh(Mesh& mesh, const Matrix4& m);
 //   8  shaded textured faces (the depth field carries the shade);
 //   1  textured faces without a z-buffer, far to near, with the custom items
 //      added before it interleaved (gfx3d/depth_sort.h);
-//   2-6 and 9-14 (lines, points) draw nothing yet.
+//   2-6 and 9-14 lines and points (gfx3d/line_modes.h).
 // Every face mode drops faces with a vertex behind the camera. A mode above
 // 14 draws nothing, as do faces naming a vertex the mesh does not have.
 void draw_mesh(const Mesh& mesh);

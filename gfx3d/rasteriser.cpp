@@ -22,6 +22,16 @@
 
 namespace gfx3d {
 
+// The largest float below 2^31: ceilings of coordinates beyond it saturate
+// here, far outside the screen, yet still safe to subtract in 64 bits.
+constexpr float kCoordinateLimit = 2147483520.0f;
+
+int ceil_saturated(float x) {
+    // std::clamp passes NaN through, and to_int_upward turns NaN into INT_MIN,
+    // which always yields an empty span.
+    return core::to_int_upward(std::clamp(x, -kCoordinateLimit, kCoordinateLimit));
+}
+
 namespace {
 
 constexpr int kWidth = gfx2d::kScreenWidth;
@@ -37,16 +47,6 @@ constexpr int kByteShift = 8;
 constexpr int kShadeRowShift = 16;
 constexpr std::uint32_t kByteMask = 0xFF;
 constexpr std::uint16_t kHighByteMask = 0xFF00;
-
-// The largest float below 2^31: ceilings of coordinates beyond it saturate
-// here, far outside the screen, yet still safe to subtract in 64 bits.
-constexpr float kCoordinateLimit = 2147483520.0f;
-
-int ceil_saturated(float x) {
-    // std::clamp passes NaN through, and to_int_upward turns NaN into INT_MIN,
-    // which always yields an empty span.
-    return core::to_int_upward(std::clamp(x, -kCoordinateLimit, kCoordinateLimit));
-}
 
 std::uint32_t fixed32(float a, float one) { return static_cast<std::uint32_t>(core::to_int_upward(a * one)); }
 
@@ -184,10 +184,7 @@ struct Frame {
 Frame open_frame() {
     RenderState& state = render_state();
     Frame frame;
-    if (state.target.size() < static_cast<std::size_t>(gfx2d::kScreenPixels) || !state.texture_block ||
-        state.zbuffer.size() < static_cast<std::size_t>(gfx2d::kScreenPixels)) {
-        return frame;
-    }
+    if (!state.ready_to_draw()) return frame;
     frame.ready = true;
     frame.target = state.target.data();
     frame.zbuffer = state.zbuffer.data();

@@ -23,6 +23,12 @@
 
 namespace gfx3d {
 
+// The 3D frame's conversion of a screen coordinate: ceil(x), saturated at
+// about +-2^31 (far outside the screen, yet safe to subtract in 64 bits), and
+// INT_MIN for NaN, so huge, infinite and undefined positions land off the
+// screen instead of wrapping onto it.
+int ceil_saturated(float x);
+
 // Depth and the colour field, stepped in 8.8: pixel = the colour's integer
 // part, unless the mask switch is on and masks that colour.
 void draw_triangle_gouraud_z(const ScreenVertex& p1, const ScreenVertex& p2, const ScreenVertex& p3);

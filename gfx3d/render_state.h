@@ -83,6 +83,10 @@ struct RenderState {
     int line_span = 0;
     std::uint16_t growth_count = 0;  // points the growing point set shows
 
+    // Inside a 3D frame with every buffer allocated: the fills and line
+    // modes draw nothing otherwise.
+    bool ready_to_draw() const;
+
     // Empty until pipeline_init.
     std::span<std::uint8_t> slot(TextureSlot which);
     std::span<std::uint8_t> colour_table();
