@@ -132,8 +132,10 @@ TEST(LibraryBuilder, RefusesNamesOffTheConventionAndRepeats) {
         bool ok;
     };
     constexpr Case cases[] = {
-        {"logo-bg", true}, {"room-city-64c", true}, {"a", true},   {"Logo", false},   {"logo_bg", false},
-        {"-logo", false},  {"logo-", false},        {"lo--go", false}, {"", false},   {"logo bg", false},
+        {"logo-bg", true},  {"room-city-64c", true}, {"a", true},       {"Logo", false},
+        {"-logo", false},   {"logo-", false},        {"lo--go", false}, {"", false},
+        {"logo bg", false}, {"additive_blend_lut", true}, {"_lut", false}, {"blend_", false},
+        {"blend__lut", false}, {"blend-_lut", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_image_name(c.name), c.ok) << c.name;
 

@@ -8,11 +8,12 @@
 namespace artkit {
 
 bool is_image_name(std::string_view name) {
-    if (name.empty() || name.front() == '-' || name.back() == '-') return false;
+    const auto joint = [](char c) { return c == '-' || c == '_'; };
+    if (name.empty() || joint(name.front()) || joint(name.back())) return false;
     char previous = 0;
     for (char c : name) {
         const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!word && !(c == '-' && previous != '-')) return false;
+        if (!word && !(joint(c) && !joint(previous))) return false;
         previous = c;
     }
     return true;
@@ -21,7 +22,7 @@ bool is_image_name(std::string_view name) {
 core::Status LibraryBuilder::add(std::string_view name, const Canvas& image, std::uint8_t key,
                                  gfx2d::ImageStorage storage) {
     const std::string which = "library: image \"" + std::string(name) + "\"";
-    if (!is_image_name(name)) return core::Error{which + ": names are lower-case words joined by hyphens"};
+    if (!is_image_name(name)) return core::Error{which + ": names are lower-case words joined by hyphens or underscores"};
     for (const Entry& entry : m_images) {
         if (entry.name == name) return core::Error{which + " is added twice"};
     }

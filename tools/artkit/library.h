@@ -22,8 +22,8 @@ public:
     explicit LibraryBuilder(const gfx2d::PaletteData& palette) : m_palette(palette) {}
 
     // Appends an image. Names are lower-case words of letters and digits
-    // joined by single hyphens ("logo-bg", "room-city-64c"), unique within
-    // the library; sizes fit 16 bits.
+    // joined by single hyphens or underscores ("logo-bg", "room-city-64c",
+    // "additive_blend_lut"), unique within the library; sizes fit 16 bits.
     core::Status add(std::string_view name, const Canvas& image, std::uint8_t key, gfx2d::ImageStorage storage);
 
     std::size_t count() const { return m_images.size(); }
