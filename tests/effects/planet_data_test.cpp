@@ -1,12 +1,17 @@
-// Planet's generated data against what the scene expects: the globe's
-// geometry and order, the library's images, palette and table.
+// Planet's generated data against what the scene and the timeline expect:
+// the globe's geometry and order, the library's images, palette and table,
+// and the script's speeds for this model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "gfx2d/image_library.h"
@@ -187,6 +192,26 @@ TEST_F(PlanetData, CharacterFramesShareTheirKeyAndStayInTheSeenColumns) {
         }
         EXPECT_GT(figure, 4000) << frame->name;
     }
+}
+
+// The script's speeds fit this model: the points have grown before the red
+// starts (6:48 at 7.2 rows a second from 6:8: about 5.5 s) and the last one
+// turns red near 7:60 (8.3 s after 7:0).
+TEST_F(PlanetData, ScriptSpeedsFitTheModel) {
+    std::ifstream script(fs::path(ZU_SOURCE_DIR) / "content" / "demo.cfg");
+    std::map<std::string, float> set;
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string command, name;
+        float value = 0;
+        if (words >> command >> name >> value && command == "set") set[name] = value;
+    }
+    ASSERT_TRUE(set.contains("planet_reveal_speed") && set.contains("planet_intensify_speed") &&
+                set.contains("planet_rotate_speed"));
+    const float points = float(mesh().vertices.size());
+    EXPECT_NEAR(points / set["planet_reveal_speed"], 5.55f, 0.1f);
+    EXPECT_NEAR(points / set["planet_intensify_speed"], 8.3f, 0.1f);
+    EXPECT_LT(set["planet_rotate_speed"], 0.0f) << "the Earth turns eastward";
 }
 
 TEST(PlanetGenerator, SameBytesOnEveryRun) {

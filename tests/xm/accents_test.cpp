@@ -85,7 +85,7 @@ TEST(SceneEvents, DescriptorEventsReplaceTheStandInRows) {
     core::SyncEvent one_event[] = {{.order = 4, .row = 60, .fired = 0, .parameter = 7, .handler = no_op}};
     core::Effect built{.name = "Computer"};
     built.events = one_event;
-    core::Effect unbuilt{.name = "Planet"};
+    core::Effect unbuilt{.name = "Tun3d"};
     core::Effect quiet{.name = "Tokamak"};
     core::Effect* const list[] = {&built, &unbuilt, &quiet};
 

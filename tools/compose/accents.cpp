@@ -25,7 +25,6 @@ using xm::Voice;
 // descriptor carries events of its own; delete them then.
 
 constexpr EventRow tun3d_rows[] = {{6, 0, 0}};
-constexpr EventRow planet_rows[] = {{6, 32, 0}, {7, 0, 0}, {7, 16, 0}, {7, 48, 0}};
 
 // ---------------------------------------------------------------------------
 // Each scene's sound: the crash that greets its start, and what its n-th
@@ -99,7 +98,7 @@ const std::array<SceneSound, 12> scene_sounds = {{
     {"Room", no_start_accent, room_rules, {}},
     {"Computer", 24, computer_rules, {}},
     {"Tun3d", 44, tun3d_rules, tun3d_rows},
-    {"Planet", 20, planet_rules, planet_rows},
+    {"Planet", 20, planet_rules, {}},
     {"Tokamak", 46, {}, {}},
     {"Sirel", 40, sirel_rules, {}},
     {"RoomSirel", 16, {}, {}},
