@@ -34,7 +34,7 @@ struct Head {
 
 // Rows of the figure: her shoulders' line, the centre of her head.
 constexpr float kShoulderY = 154;
-constexpr float kHeadY = 106;
+constexpr float kHeadY = 109;
 
 void body(artkit::Relief& r) {
     r.ellipsoid({48, 208}, 46, 52, 26, 0, kJacket);                      // chest, cut by the picture's bottom
@@ -48,7 +48,7 @@ void head(artkit::Relief& r, const Head& h) {
     const float t = h.turn;
     r.ellipsoid({52, kHeadY}, 20, 24, 18, 4, kSkin);                            // skull and cheeks
     r.ellipsoid({h.face_x + 6 * t, kHeadY + 13}, 12, 10, 10, 9, kSkin);          // jaw and chin
-    r.ellipsoid({h.face_x - 5 * t, kHeadY + 2}, 3, 4.5f, 3, 20 - 2 * t, kSkin);  // nose
+    r.ellipsoid({h.face_x - 3 * t, kHeadY + 5}, 2.5f, 4, 3, 20 - 2 * t, kSkin);  // nose
     // The bob: a cap over the crown, square sides down to the jaw, a fringe.
     r.ellipsoid({56 + 2 * t, kHeadY - 10}, 24, 19, 16, 6, kHair);
     r.ellipsoid({69, kHeadY + 5}, 10, 19, 11, 6, kHair);                         // the side away from the light
@@ -68,6 +68,39 @@ void zip(artkit::Canvas& c, const FigureRamps& f) {
         c.at(x, y) = f.jacket.index(0);
         if (c.at(x + 1, y) != f.jacket.index(0)) c.at(x + 1, y) = f.jacket.index(4);
     }
+}
+
+// Hair: a sheen where the cap's curve meets the globe's light, and a few
+// strands sweeping from the crown down into the fringe.
+void hair_detail(artkit::Canvas& c, const artkit::Relief& relief, const FigureRamps& f, const Head& h) {
+    const artkit::Mask& m = relief.materials();
+    const auto is_hair = [&](int x, int y) { return m.get(x, y, kNone) == kHair; };
+    const float cx = 56 + 2 * h.turn, cy = kHeadY - 10;
+    for (int y = 0; y < kFigureHeight; ++y) {
+        for (int x = 0; x < kFigureWidth; ++x) {
+            if (!is_hair(x, y)) continue;
+            const float dx = (float(x) - cx) / 24.0f, dy = (float(y) - cy) / 19.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            // A band two thirds of the way out, on the upper left.
+            if (r > 0.62f && r < 0.74f && dx < 0.1f && dy < -0.2f) c.at(x, y) = f.hair.index(4);
+        }
+    }
+    for (const float start : {-14.0f, -6.0f, 4.0f}) {
+        for (int k = 0; k < 14; ++k) {
+            const int x = int(std::lround(cx + start - float(k) * 0.45f));
+            const int y = int(std::lround(cy - 14 + float(k) * 0.9f));
+            if (is_hair(x, y) && c.at(x, y) != f.hair.index(4)) c.at(x, y) = f.hair.index(0);
+        }
+    }
+}
+
+// A badge on her chest, its lamp lit like the headset's.
+void badge(artkit::Canvas& c, const FigureRamps& f) {
+    constexpr int kX = 60, kY = 176, kW = 10, kH = 6;
+    for (int y = kY; y < kY + kH; ++y)
+        for (int x = kX; x < kX + kW; ++x) c.at(x, y) = f.collar.index(y == kY ? 3 : 1);
+    c.at(kX + 2, kY + 3) = f.rim.index(3);
+    c.at(kX + 5, kY + 3) = c.at(kX + 6, kY + 3) = c.at(kX + 7, kY + 3) = f.collar.index(3);
 }
 
 // Edges open toward the globe catch its cyan; the top edges a softer step.
@@ -137,6 +170,8 @@ artkit::Canvas draw_figure(bool facing_viewer) {
     // The headset's lamp, lit while she listens.
     canvas.at(int(kCupX + 2 * h.turn), int(kHeadY) + 2) = f.rim.index(3);
     zip(canvas, f);
+    hair_detail(canvas, relief, f, h);
+    badge(canvas, f);
 
     const std::array<std::uint8_t, kMaterialCount> ink = {kFigureKey,       f.ink.index(1), f.ink.index(0),
                                                           f.ink.index(2),   f.ink.index(3), f.ink.index(2)};
