@@ -48,7 +48,10 @@ void head(artkit::Relief& r, const Head& h) {
     const float t = h.turn;
     r.ellipsoid({52, kHeadY}, 20, 24, 18, 4, kSkin);                            // skull and cheeks
     r.ellipsoid({h.face_x + 6 * t, kHeadY + 13}, 12, 10, 10, 9, kSkin);          // jaw and chin
-    r.ellipsoid({h.face_x - 3 * t, kHeadY + 5}, 2.5f, 4, 3, 20 - 2 * t, kSkin);  // nose
+    // Face-on, the nose is a small form; in three-quarter view its ridge is
+    // drawn with the face's marks, since a form there would break the cheek's
+    // outline.
+    if (t < 0.5f) r.ellipsoid({h.face_x, kHeadY + 5}, 2.5f, 4, 3, 20, kSkin);
     // The bob: a cap over the crown, square sides down to the jaw, a fringe.
     r.ellipsoid({56 + 2 * t, kHeadY - 10}, 24, 19, 16, 6, kHair);
     r.ellipsoid({69, kHeadY + 5}, 10, 19, 11, 6, kHair);                         // the side away from the light
@@ -136,6 +139,10 @@ void face(artkit::Canvas& c, const FigureRamps& f, const Head& h) {
         put(fx, kEyeRow, dark);
         put(fx + 1, kEyeRow, white);
         for (int x = fx - 4; x <= fx; ++x) put(x, kMouthRow, lip);
+        // The nose's ridge in shadow, its tip catching the light.
+        for (int y = kEyeRow + 2; y <= kEyeRow + 7; ++y) put(fx - 1 - (y - kEyeRow - 2) / 3, y, f.skin.index(2));
+        put(fx - 3, kEyeRow + 8, f.skin.index(4));
+        put(fx - 2, kEyeRow + 9, f.skin.index(1));
     } else {
         // Face-on: two eyes either side of the nose.
         for (const int side : {-1, 1}) {
