@@ -48,6 +48,23 @@ TEST(Timeline, ReadsStartsAndTheEnd) {
     EXPECT_EQ(t->end, (Position{18, 8}));
 }
 
+// The composer cuts lines as the console does: a tab is no separator, a
+// carriage return ends a line, a token glued to a comment does not count,
+// and a line too long to run is skipped.
+TEST(Timeline, ReadsEveryLineAsTheConsoleDoes) {
+    const std::string too_long = "effect_setTime Sirel 9 0 " + std::string(400, ' ') + "\n";
+    const std::string script = "effect_setTime\tRoom 2 0\n"
+                               "effect_setTime Land 12 0\reffect_setTime Final 17 0\n"
+                               "effect_setTime Twister 14 16#\n" +
+                               too_long + "demo_setEndTime 18 8\n";
+    auto t = compose::parse_timeline(script);
+    ASSERT_TRUE(t) << t.error();
+    ASSERT_EQ(t->starts.size(), 2u);
+    EXPECT_EQ(t->starts[0].effect, "Land");
+    EXPECT_EQ(t->starts[1].effect, "Final");
+    EXPECT_EQ(t->starts[1].at, (Position{17, 0}));
+}
+
 TEST(Timeline, RejectsBadScripts) {
     struct Case {
         const char* script;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/commands.h"
 #include "tools/compose/score.h"
 #include "tools/compose/song.h"
 
@@ -15,27 +16,6 @@ constexpr std::string_view set_time_command = "effect_setTime";
 constexpr std::string_view end_time_command = "demo_setEndTime";
 constexpr std::size_t set_time_tokens = 4;  // command, effect, order, row
 constexpr std::size_t end_time_tokens = 3;  // command, order, row
-
-// The script's own tokens: spaces split, a leading double quote keeps
-// spaces until the closing one, "#" ends the line.
-std::vector<std::string_view> tokens_of(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        if (at >= line.size() || line[at] == '#') break;
-        const bool quoted = line[at] == '"';
-        if (quoted) ++at;
-        const std::size_t begin = at;
-        while (at < line.size() && line[at] != '#' && line[at] != '"' &&
-               (quoted || (line[at] != ' ' && line[at] != '\t' && line[at] != '\r'))) {
-            ++at;
-        }
-        out.push_back(line.substr(begin, at - begin));
-        if (quoted && at < line.size() && line[at] == '"') ++at;
-    }
-    return out;
-}
 
 bool parse_number(std::string_view text, int& value) {
     const char* end = text.data() + text.size();
@@ -67,18 +47,28 @@ core::Result<Timeline> parse_timeline(std::string_view script) {
     std::size_t at = 0;
     while (at <= script.size()) {
         const std::size_t stop = std::min(script.find('\n', at), script.size());
-        const std::vector<std::string_view> tokens = tokens_of(script.substr(at, stop - at));
+        const std::string_view text = script.substr(at, stop - at);
         at = stop + 1;
         ++line_number;
-        if (tokens.size() == set_time_tokens && tokens[0] == set_time_command) {
-            auto p = parse_position(tokens[2], tokens[3], line_number);
-            if (!p) return core::Error{p.error()};
-            timeline.starts.push_back({std::string(tokens[1]), p.value()});
-        } else if (tokens.size() == end_time_tokens && tokens[0] == end_time_command) {
-            auto p = parse_position(tokens[1], tokens[2], line_number);
-            if (!p) return core::Error{p.error()};
-            timeline.end = p.value();
-            has_end = true;
+        // The demo's console ends a line at a carriage return too, and cuts
+        // it into tokens with the tokeniser used here; a line too long to
+        // run is skipped, as the console skips it.
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t end = std::min(text.find('\r', from), text.size());
+            const core::TokenizedLine line = core::tokenize(text.substr(from, end - from));
+            from = end + 1;
+            const core::CommandArgs tokens = line.args();
+            if (line.too_long) continue;
+            if (tokens.size() == set_time_tokens && tokens[0] == set_time_command) {
+                auto p = parse_position(tokens[2], tokens[3], line_number);
+                if (!p) return core::Error{p.error()};
+                timeline.starts.push_back({std::string(tokens[1]), p.value()});
+            } else if (tokens.size() == end_time_tokens && tokens[0] == end_time_command) {
+                auto p = parse_position(tokens[1], tokens[2], line_number);
+                if (!p) return core::Error{p.error()};
+                timeline.end = p.value();
+                has_end = true;
+            }
         }
     }
     if (!has_end) return core::Error{"no demo_setEndTime line: the demo never ends"};

@@ -29,7 +29,9 @@ struct Timeline {
 
 // Reads the "effect_setTime <effect> <order> <row>" and
 // "demo_setEndTime <order> <row>" lines of a script; every other line is
-// left to the demo. "#" starts a comment, a token may be double-quoted.
+// left to the demo. Lines end at a line feed or a carriage return and are
+// cut into tokens by the console's own tokeniser (core::tokenize), so the
+// composer reads the timeline exactly as the demo does.
 // Fails with the line number on a bad number, a position outside the
 // module, a script without an end time, or an end time before a start.
 core::Result<Timeline> parse_timeline(std::string_view script);
