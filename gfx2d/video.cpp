@@ -49,13 +49,15 @@ void init_floating_point() { core::set_conversion_mode(core::ConversionMode::Nea
 void load_up_word() { core::set_conversion_mode(core::ConversionMode::Upward); }
 void load_nearest_word() { core::set_conversion_mode(core::ConversionMode::Nearest); }
 
-int init_video(int mode, bool fullscreen, int scale) {
+core::Status init_video(int mode, bool fullscreen, int scale) {
     g_video.mode = mode;
-    if (!Zorvel::OpenWindow(kScreenWidth, kScreenHeight, fullscreen, scale)) return 0;
+    if (!Zorvel::OpenWindow(kScreenWidth, kScreenHeight, fullscreen, scale)) {
+        return core::Error{"Failed to initialise video system"};
+    }
     g_video.block.assign(kBlockSize, 0);
     g_video.framebuffers = {g_video.block.data() + kFramebuffer0Offset, g_video.block.data() + kFramebuffer1Offset};
     deliver();
-    return 1;
+    return core::success();
 }
 
 void shutdown_video() {

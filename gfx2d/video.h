@@ -8,6 +8,8 @@
 #include <functional>
 #include <span>
 
+#include "core/result.h"  // core::Status
+
 namespace gfx2d {
 
 constexpr int kScreenWidth = 320;
@@ -27,8 +29,9 @@ void load_up_word();
 void load_nearest_word();
 
 // Opens the window (fullscreen forces scale 1), allocates the zeroed pixel
-// block and shows a black frame. Returns 0 when no window could be opened.
-int init_video(int mode, bool fullscreen, int scale);
+// block and shows a black frame. Fails with "Failed to initialise video
+// system" when no window could be opened.
+[[nodiscard]] core::Status init_video(int mode, bool fullscreen, int scale);
 void shutdown_video();
 
 // Framebuffer 0 is drawn by every effect and presented; framebuffer 1 has

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
-#include "core/log.h"
 #include "io/pack.h"
 
 namespace io {
@@ -150,31 +150,29 @@ void disable_sound() { g_music.sound = false; }
 
 bool sound_enabled() { return g_music.sound; }
 
-int music_init(AudioOutput output) {
+core::Status music_init(AudioOutput output) {
     // Same major version, and no older minor one than we were built for (in
     // 0.x releases the minor version is the one that changes the interface).
     const std::uint32_t version = openmpt_get_library_version();
     if ((version >> 24) != OPENMPT_API_VERSION_MAJOR || ((version >> 16) & 0xFF) < OPENMPT_API_VERSION_MINOR) {
-        core::plain_print("An incorrect version of libopenmpt was loaded\n");
-        return 0;
+        return core::Error{"An incorrect version of libopenmpt was loaded"};
     }
     g_music.output = output;
-    if (output == AudioOutput::Manual) return 1;
+    if (output == AudioOutput::Manual) return core::success();
     if (g_music.sound) {
-        if (open_device()) return 1;
-        core::plain_print("Failed to initialize audio output device\n");
-        core::plain_print("audio: no output device; run with -nosound to play silently\n");
-        return 0;
+        if (open_device()) return core::success();
+        return core::Error{"Failed to initialize audio output device\n"
+                           "audio: no output device; run with -nosound to play silently"};
     }
     // Asked for no sound: no device is opened at all (a machine without a
     // sound card would only print the audio system's complaints), and the
     // module plays nowhere, in real time.
     g_music.stop_silent = false;
     g_music.silent_thread = std::thread(silent_output);
-    return 1;
+    return core::success();
 }
 
-int load_module(const char* name, int chunks, const std::function<void()>& step) {
+core::Status load_module(const char* name, int chunks, const std::function<void()>& step) {
     std::vector<std::uint8_t> data;
     const auto file = mounted() ? pack().open(name) : std::nullopt;
     if (file) {
@@ -191,19 +189,13 @@ int load_module(const char* name, int chunks, const std::function<void()>& step)
             if (step) step();
         }
     }
-    if (!file) {
-        core::plain_print("Failed to load %s\n", name);
-        return 0;
-    }
+    if (!file) return core::Error{std::string("Failed to load ") + name};
     return load_module_data(std::move(data), name);
 }
 
-int load_module_data(std::vector<std::uint8_t> data, const char* name) {
+core::Status load_module_data(std::vector<std::uint8_t> data, const char* name) {
     openmpt_module* module = create_module(data);
-    if (!module) {
-        core::plain_print("Failed to load %s\n", name);
-        return 0;
-    }
+    if (!module) return core::Error{std::string("Failed to load ") + name};
     openmpt_module_set_repeat_count(module, 0);
     openmpt_module_ctl_set_text(module, "play.at_end", "stop");
     // libopenmpt's default dither draws from a random seed; without it the
@@ -218,7 +210,7 @@ int load_module_data(std::vector<std::uint8_t> data, const char* name) {
     g_music.previous_chunk_start = kPackedNone;
     g_music.tempo_factor_active = false;
     g_music.heard = current_position_locked();
-    return 1;
+    return core::success();
 }
 
 void play() { g_music.playing = true; }

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"  // core::Status
+
 namespace io {
 
 constexpr int kSampleRate = 44100;
@@ -44,18 +46,17 @@ std::vector<std::size_t> chunk_sizes(std::size_t size, int chunks);
 void disable_sound();
 bool sound_enabled();
 
-// Checks libopenmpt's API version and opens the output. Prints
-// "An incorrect version of libopenmpt was loaded\n", or
-// "Failed to initialize audio output device\n" and a line on -nosound, and
-// returns 0 on failure.
-int music_init(AudioOutput output);
+// Checks libopenmpt's API version and opens the output. Fails with
+// "An incorrect version of libopenmpt was loaded", or with
+// "Failed to initialize audio output device" and a second line on -nosound.
+[[nodiscard]] core::Status music_init(AudioOutput output);
 
 // Reads the module from the pack in `chunks` pieces, calling `step` after
-// each, and creates it (it plays once, no loop). Prints "Failed to load %s\n"
-// and returns 0 when it is missing or not a module.
-int load_module(const char* name, int chunks, const std::function<void()>& step);
+// each, and creates it (it plays once, no loop). Fails with
+// "Failed to load <name>" when it is missing or not a module.
+[[nodiscard]] core::Status load_module(const char* name, int chunks, const std::function<void()>& step);
 // Creates the module from bytes already in memory.
-int load_module_data(std::vector<std::uint8_t> data, const char* name);
+[[nodiscard]] core::Status load_module_data(std::vector<std::uint8_t> data, const char* name);
 
 // Starts or continues playback from the current position.
 void play();

@@ -58,7 +58,7 @@ class FadeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Zorvel::TheWindow().SetVsync(false);
-        ASSERT_EQ(gfx2d::init_video(1, false, 1), 1);
+        ASSERT_TRUE(gfx2d::init_video(1, false, 1).ok());
     }
     static void TearDownTestSuite() { gfx2d::shutdown_video(); }
 

@@ -13,7 +13,7 @@ class VideoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Zorvel::TheWindow().SetVsync(false);
-        ASSERT_EQ(gfx2d::init_video(1, false, 1), 1);
+        ASSERT_TRUE(gfx2d::init_video(1, false, 1).ok());
     }
     static void TearDownTestSuite() { gfx2d::shutdown_video(); }
 };

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> small_module() {
 
 class MusicTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(io::music_init(io::AudioOutput::Manual), 1); }
+    void SetUp() override { ASSERT_TRUE(io::music_init(io::AudioOutput::Manual).ok()); }
     void TearDown() override { io::music_shutdown(); }
 
     void render_seconds(double seconds) {
@@ -76,13 +76,13 @@ TEST_F(MusicTest, NoModuleReportsNoPosition) {
 }
 
 TEST_F(MusicTest, GarbageIsRefusedWithTheLoadMessage) {
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(io::load_module_data({1, 2, 3, 4}, "data/ZU_SRL.xm"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to load data/ZU_SRL.xm\n");
+    const core::Status loaded = io::load_module_data({1, 2, 3, 4}, "data/ZU_SRL.xm");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), "Failed to load data/ZU_SRL.xm");
 }
 
 TEST_F(MusicTest, PositionFollowsWhatWasRendered) {
-    ASSERT_EQ(io::load_module_data(small_module(), "small"), 1);
+    ASSERT_TRUE(io::load_module_data(small_module(), "small").ok());
     EXPECT_EQ(io::position(), (io::MusicPosition{0, 0}));
     render_seconds(1.0);  // not playing yet: silence, no movement
     EXPECT_EQ(io::position(), (io::MusicPosition{0, 0}));
@@ -95,7 +95,7 @@ TEST_F(MusicTest, PositionFollowsWhatWasRendered) {
 }
 
 TEST_F(MusicTest, SilentPlaybackAdvancesExactlyAsWithSound) {
-    ASSERT_EQ(io::load_module_data(small_module(), "small"), 1);
+    ASSERT_TRUE(io::load_module_data(small_module(), "small").ok());
     io::disable_sound();
     io::play();
     std::vector<std::int16_t> buffer(630 * 2, 1);
@@ -106,7 +106,7 @@ TEST_F(MusicTest, SilentPlaybackAdvancesExactlyAsWithSound) {
 }
 
 TEST_F(MusicTest, SeekFromTheFastOrderOnPlaysTheCurrentTempoAtTheFastTempo) {
-    ASSERT_EQ(io::load_module_data(small_module(), "small"), 1);
+    ASSERT_TRUE(io::load_module_data(small_module(), "small").ok());
     io::play();
     // Order 3 still runs at 150 from order 2's tempo command, forced to 108:
     // one row lasts 6 x 2.5 / 108 = 0.1389 s.
@@ -125,9 +125,9 @@ TEST(SilentOutput, ConsumesTheModuleInRealTimeWithoutADevice) {
     // With sound off the audio system is not even started, though the
     // test's dummy driver would open a device.
     io::disable_sound();
-    ASSERT_EQ(io::music_init(io::AudioOutput::Device), 1);
+    ASSERT_TRUE(io::music_init(io::AudioOutput::Device).ok());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    ASSERT_EQ(io::load_module_data(small_module(), "small"), 1);
+    ASSERT_TRUE(io::load_module_data(small_module(), "small").ok());
     io::play();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     const io::MusicPosition position = io::position();

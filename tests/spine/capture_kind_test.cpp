@@ -2,7 +2,7 @@
 // directory of frames; and where a video's timeline goes.
 #include <gtest/gtest.h>
 
-#include "core/spine/capture.h"
+#include "spine/capture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The loading bar: outline, fill, and the closing animation.
 #include <gtest/gtest.h>
 
-#include "core/spine/loading_bar.h"
+#include "spine/loading_bar.h"
 #include "gfx2d/video.h"
 #include "zorvel/zorvel.h"
 
@@ -14,7 +14,7 @@ protected:
         // made of exactly timed presentations.
         Zorvel::TheWindow().SetFixedStep(1.0 / 70.0);
         Zorvel::TheWindow().SetVsync(false);
-        ASSERT_EQ(gfx2d::init_video(1, false, 1), 1);
+        ASSERT_TRUE(gfx2d::init_video(1, false, 1).ok());
     }
     static void TearDownTestSuite() { gfx2d::shutdown_video(); }
 

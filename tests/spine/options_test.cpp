@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/spine/options.h"
+#include "spine/options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/commands.h"
 #include "core/convert.h"
-#include "core/spine/sequencer.h"
+#include "spine/sequencer.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         g_log.clear();
         commands.init();
         sequencer.create_registry(table);
-        ASSERT_EQ(sequencer.startup(commands), 1);
+        ASSERT_TRUE(sequencer.startup(commands).ok());
     }
 
     Effect make(const char* name) {

@@ -1,4 +1,4 @@
 // zu-sirel: the demo's entry point.
-#include "core/spine/demo.h"
+#include "spine/demo.h"
 
 int main(int argc, char** argv) { return spine::run(argc, argv); }

@@ -1,5 +1,5 @@
 // The loading bar and its closing animation.
-#include "core/spine/loading_bar.h"
+#include "spine/loading_bar.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Command-line option scans.
-#include "core/spine/options.h"
+#include "spine/options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // One-pass video encoding through ffmpeg, each input on its own pipe and
 // writer thread.
-#include "core/spine/video_encoder.h"
+#include "spine/video_encoder.h"
 
 #include <fcntl.h>
 #include <spawn.h>

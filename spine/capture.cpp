@@ -1,5 +1,5 @@
 // Capture to PNG frames and WAV, or to a video through ffmpeg.
-#include "core/spine/capture.h"
+#include "spine/capture.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/effect.h"
+#include "core/result.h"
 #include "io/music.h"
 
 namespace core {
@@ -44,10 +45,11 @@ public:
     core::Effect* next_after(const core::Effect* effect) const;
 
     // Registers "effect_setFirst", "effect_setTime", "demo_start" and
-    // "demo_setEndTime", then runs every init(0). 1 when all succeeded.
-    int startup(core::CommandSystem& commands);
-    // Every init(1). 1 when all succeeded.
-    int load();
+    // "demo_setEndTime", then runs every init(0). Fails with "Failed to
+    // initialise effect system" when one did (every init runs regardless).
+    [[nodiscard]] core::Status startup(core::CommandSystem& commands);
+    // Every init(1), failing as startup does.
+    [[nodiscard]] core::Status load();
     void shutdown();
 
     void set_time(std::string_view name, std::string_view order, std::string_view row);
@@ -70,7 +72,7 @@ public:
     std::function<void(const core::Effect&, const core::SyncEvent&)> on_event;
 
 private:
-    int run_phase(int phase);
+    core::Status run_phase(int phase);
 
     SequencerHooks m_hooks;
     std::array<core::Effect*, kRegistryCapacity> m_entries{};

@@ -1,5 +1,5 @@
 // Start-up, frame loop and shutdown.
-#include "core/spine/demo.h"
+#include "spine/demo.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,10 +12,10 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "core/spine/capture.h"
-#include "core/spine/loading_bar.h"
-#include "core/spine/options.h"
-#include "core/spine/sequencer.h"
+#include "spine/capture.h"
+#include "spine/loading_bar.h"
+#include "spine/options.h"
+#include "spine/sequencer.h"
 #include "effects/effects.h"
 #include "gfx2d/video.h"
 #include "gfx3d/pipeline.h"
@@ -157,8 +157,16 @@ public:
     CaptureConnection& operator=(const CaptureConnection&) = delete;
 };
 
+// Reports a failed step's message in one line and shuts down what is up.
+template <typename T>
+int fail(Subsystems& up, const core::Result<T>& failed) {
+    core::plain_print("%s\n", failed.error().c_str());
+    up.shut_down();
+    return kExitFailure;
+}
+
 int fail(Subsystems& up, const char* message) {
-    if (message) core::plain_print("%s", message);
+    core::plain_print("%s", message);
     up.shut_down();
     return kExitFailure;
 }
@@ -192,10 +200,7 @@ int run(int argc, const char* const* argv) {
     up.console = true;
 
     const std::string pack_path = find_pack();
-    if (const core::Status mounted = io::mount(pack_path); !mounted) {
-        core::plain_print("%s\n", mounted.error().c_str());
-        return fail(up, nullptr);
-    }
+    if (const core::Status mounted = io::mount(pack_path); !mounted) return fail(up, mounted);
     up.pack = true;
     for (const std::string& warning : parsed.warnings) core::plain_print("%s\n", warning.c_str());
 
@@ -204,10 +209,7 @@ int run(int argc, const char* const* argv) {
     std::optional<CaptureConnection> connection;  // goes before the capture it points at
     if (options.capture) {
         auto opened = Capture::open(*options.capture, options.scale, options.frames);
-        if (!opened) {
-            core::plain_print("%s\n", opened.error().c_str());
-            return fail(up, nullptr);
-        }
+        if (!opened) return fail(up, opened);
         capture = std::move(opened).value();
         Zorvel::TheWindow().SetFixedStep(1.0 / kCaptureRate);
         Zorvel::TheWindow().SetVsync(false);
@@ -215,11 +217,12 @@ int run(int argc, const char* const* argv) {
     }
 
     if (!options.sound) io::disable_sound();
-    if (!io::music_init(capture ? io::AudioOutput::Manual : io::AudioOutput::Device)) return fail(up, nullptr);
+    const io::AudioOutput output = capture ? io::AudioOutput::Manual : io::AudioOutput::Device;
+    if (const core::Status music = io::music_init(output); !music) return fail(up, music);
     up.music = true;
 
-    if (!gfx2d::init_video(kVideoMode, options.fullscreen, options.scale)) {
-        return fail(up, "Failed to initialise video system\n");
+    if (const core::Status video = gfx2d::init_video(kVideoMode, options.fullscreen, options.scale); !video) {
+        return fail(up, video);
     }
     up.video = true;
 
@@ -229,7 +232,8 @@ int run(int argc, const char* const* argv) {
 
     LoadingBar& bar = loading_bar();
     bar.begin(2 * timeline.count() + kModuleChunks + kStartupSteps);
-    if (!io::load_module(kModuleName, kModuleChunks, [&bar] { bar.step(); })) {
+    if (const core::Status module = io::load_module(kModuleName, kModuleChunks, [&bar] { bar.step(); }); !module) {
+        core::plain_print("%s\n", module.error().c_str());
         return fail(up, "Failed to initialise module system\n");
     }
     bar.step();
@@ -237,17 +241,14 @@ int run(int argc, const char* const* argv) {
     up.maths = true;
     bar.step();
     bar.step();
-    if (const core::Status pipeline = gfx3d::pipeline_init(); !pipeline) {
-        core::plain_print("%s\n", pipeline.error().c_str());
-        return fail(up, nullptr);
-    }
+    if (const core::Status pipeline = gfx3d::pipeline_init(); !pipeline) return fail(up, pipeline);
     up.pipeline = true;
     bar.step();
 
     core::random_seed(0);
     core::cvars().add(g_banner_name);
 
-    if (!timeline.startup(core::commands())) return fail(up, "Failed to initialise effect system\n");
+    if (const core::Status started = timeline.startup(core::commands()); !started) return fail(up, started);
 
     run_script();
     // Only now are all commands registered, so only now can a word be told
@@ -261,7 +262,7 @@ int run(int argc, const char* const* argv) {
         timeline.set_first(scene);
         timeline.seek_to_first_on_start(true);
     }
-    if (!timeline.load()) return fail(up, "Failed to initialise effect system\n");
+    if (const core::Status loaded = timeline.load(); !loaded) return fail(up, loaded);
     if (capture) {
         capture->set_loading(false);
         if (const core::Effect* end = timeline.find(kEndMarkerName)) {

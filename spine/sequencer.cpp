@@ -1,9 +1,9 @@
 // The effect sequencer.
-#include "core/spine/sequencer.h"
+#include "spine/sequencer.h"
 
 #include "core/commands.h"
 #include "core/log.h"
-#include "core/spine/loading_bar.h"
+#include "spine/loading_bar.h"
 #include "gfx2d/video.h"
 #include "core/text.h"
 
@@ -36,7 +36,7 @@ core::Effect* Sequencer::next_after(const core::Effect* effect) const {
     return best;
 }
 
-int Sequencer::startup(core::CommandSystem& commands) {
+core::Status Sequencer::startup(core::CommandSystem& commands) {
     commands.add("effect_setFirst", "<effect_name>", "get/set the effect to start from", [this](core::CommandArgs args) {
         if (args.size() == 2) {
             m_first = find(args[1]);
@@ -58,9 +58,9 @@ int Sequencer::startup(core::CommandSystem& commands) {
     return run_phase(0);
 }
 
-int Sequencer::load() { return run_phase(1); }
+core::Status Sequencer::load() { return run_phase(1); }
 
-int Sequencer::run_phase(int phase) {
+core::Status Sequencer::run_phase(int phase) {
     // Every entry is called, also after one failed.
     int ok = 1;
     for (core::Effect* effect : entries()) {
@@ -69,7 +69,8 @@ int Sequencer::run_phase(int phase) {
         if (!result) ok = 0;
         m_hooks.progress_step();
     }
-    return ok;
+    if (!ok) return core::Error{"Failed to initialise effect system"};
+    return core::success();
 }
 
 void Sequencer::shutdown() {

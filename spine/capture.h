@@ -19,7 +19,7 @@
 
 #include "core/effect.h"
 #include "core/result.h"
-#include "core/spine/video_encoder.h"
+#include "spine/video_encoder.h"
 #include "io/music.h"
 #include "io/wav.h"
 
