@@ -26,7 +26,7 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (!io::mount(std::string(ZU_BINARY_DIR) + "/zu-sirel.dat")) return;
         Zorvel::TheWindow().SetVsync(false);
-        if (gfx2d::init_video(1, false, 1) != 1 || !gfx3d::pipeline_init()) return;
+        if (!gfx2d::init_video(1, false, 1) || !gfx3d::pipeline_init()) return;
         if (effects::planet.init(0) != 1 || effects::planet.init(1) != 1) return;
         effects::planet.begin();
         effects::planet.events[0].handler(0);  // the character slides in

@@ -279,7 +279,7 @@ class PlanetScene : public NearestMode {
 protected:
     static void SetUpTestSuite() {
         Zorvel::TheWindow().SetVsync(false);
-        ASSERT_EQ(gfx2d::init_video(1, false, 1), 1);
+        ASSERT_TRUE(gfx2d::init_video(1, false, 1).ok());
         ASSERT_TRUE(gfx3d::pipeline_init().ok());
         ASSERT_EQ(effects::planet.init(0), 1);
     }
