@@ -42,6 +42,7 @@ struct State {
     bool tempo_factor_active = false;
 
     std::atomic<bool> playing{false};
+    std::atomic<bool> ended{false};
     std::atomic<std::uint32_t> heard{kPackedNone};
 };
 State g_music;
@@ -71,6 +72,7 @@ std::size_t render_locked(std::int16_t* out, std::size_t frames, Heard heard) {
     const std::uint32_t start = current_position_locked();
     const std::size_t rendered = openmpt_module_read_interleaved_stereo(g_music.module, kSampleRate, frames, out);
     std::fill(out + rendered * kChannels, out + samples, std::int16_t{0});
+    if (rendered < frames) g_music.ended = true;
     if (!g_music.sound) std::memset(out, 0, samples * sizeof(std::int16_t));
 
     // The seek's tempo holds until the module's next tempo command. The
@@ -209,6 +211,7 @@ core::Status load_module_data(std::vector<std::uint8_t> data, const char* name) 
     g_music.data = std::move(data);
     g_music.previous_chunk_start = kPackedNone;
     g_music.tempo_factor_active = false;
+    g_music.ended = false;
     g_music.heard = current_position_locked();
     return core::success();
 }
@@ -216,6 +219,8 @@ core::Status load_module_data(std::vector<std::uint8_t> data, const char* name) 
 void play() { g_music.playing = true; }
 
 bool playing() { return g_music.playing.load(); }
+
+bool ended() { return g_music.ended.load(); }
 
 MusicPosition position() {
     const std::uint32_t packed = g_music.heard.load();
@@ -237,6 +242,7 @@ void set_position(int order, int row) {
         g_music.tempo_factor_active = false;
     }
     g_music.previous_chunk_start = kPackedNone;
+    g_music.ended = false;
     g_music.heard = current_position_locked();
 }
 
@@ -276,6 +282,7 @@ void music_shutdown() {
     g_music.module = nullptr;
     g_music.data.clear();
     g_music.playing = false;
+    g_music.ended = false;
     g_music.heard = kPackedNone;
 }
 

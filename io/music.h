@@ -61,6 +61,9 @@ bool sound_enabled();
 // Starts or continues playback from the current position.
 void play();
 bool playing();
+// The module has played to its end (it plays once): true from the first
+// render that ran out, until the next load or seek.
+bool ended();
 // What is being heard; kNoPosition twice before a module is loaded.
 MusicPosition position();
 // Jumps to (order, row). From kFastOrder on, the tempo found there plays as

@@ -115,8 +115,24 @@ struct Subsystems {
     }
 };
 
+// Why nothing can move the timeline on any more: the script waits longer
+// than a frame can count down, or it has run out (no line queued, no wait)
+// and the music either was never started or has played to its end.
+// Nothing when the timeline can still move.
+const char* stalled_timeline() {
+    const core::CommandSystem& commands = core::commands();
+    const float wait = commands.wait_time();
+    if (wait > 0.0f && wait - kFrameCap == wait) return "capture: stopped: the script waits for ever (wait)\n";
+    if (!commands.buffered().empty() || commands.waiting_for_frame() || wait > 0.0f) return nullptr;
+    if (!io::playing()) return "capture: stopped: the script never starts the demo (demo_start)\n";
+    if (io::ended()) return "capture: stopped where the music ends: the timeline has no end before it (demo_setEndTime)\n";
+    return nullptr;
+}
+
 // Runs until Escape, a closed window, the sequencer's end, or the frame
-// limit of "-frames".
+// limit of "-frames". A capture has nobody to press Escape: without
+// "-frames" it also stops once the timeline is stalled, instead of writing
+// pictures until the disk is full.
 void frame_loop(const Options& options, Capture* capture) {
     Sequencer& timeline = sequencer();
     bool keep_going = true;
@@ -126,6 +142,12 @@ void frame_loop(const Options& options, Capture* capture) {
         if (Zorvel::KeyGoneDown(kEscapeScanCode)) break;
         if (!keep_going || !window_open) break;
         if (options.frames && frames >= *options.frames) break;
+        if (capture && !options.frames) {
+            if (const char* stalled = stalled_timeline()) {
+                core::plain_print("%s", stalled);
+                break;
+            }
+        }
 
         const float dt = Zorvel::FrameDelta();
         Zorvel::WaitForNextFrame(kFrameCap);
