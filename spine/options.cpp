@@ -1,7 +1,6 @@
 // Command-line option scans.
 #include "spine/options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,10 +26,11 @@ const OptionName* find_option(std::string_view argument) {
 bool begins_command(const char* argument) { return argument[0] == '-' || argument[0] == '+'; }
 
 std::optional<long> parse_whole_number(const char* text) {
-    errno = 0;
     char* end = nullptr;
+    // A number too large for a long is still a whole number: strtol gives
+    // the end of the range, and the caller clamps it like any other.
     const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE) return std::nullopt;
+    if (end == text || *end != '\0') return std::nullopt;
     return value;
 }
 
@@ -69,7 +69,7 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
                                       "' is not a whole number of at least 1; using 1");
             options.scale = 1;
         } else if (*scale > kMaxScale) {
-            parsed.warnings.push_back("-scale " + std::to_string(*scale) + " is more than " +
+            parsed.warnings.push_back(std::string("-scale ") + argv[i + 1] + " is more than " +
                                       std::to_string(kMaxScale) + ", the largest window the video system makes; using " +
                                       std::to_string(kMaxScale));
             options.scale = kMaxScale;

@@ -174,6 +174,71 @@ TEST_F(EndToEnd, DrawingOffscreenUnaskedIsSaidInOneLine) {
     EXPECT_EQ(result.output, "video: no display found, drawing offscreen\n");
 }
 
+// `count` copies of `word`, each after a space.
+std::string repeated(const std::string& word, int count) {
+    std::string words;
+    for (int i = 0; i < count; ++i) words += " " + word;
+    return words;
+}
+
+TEST_F(EndToEnd, BadCommandLinesGetOneLineOrAClamp) {
+    struct Case {
+        std::string arguments;
+        int exit_code;
+        std::string output;  // the whole output
+    };
+    // A window at scale 51 is 16,320 pixels wide, which the offscreen driver
+    // takes seconds a frame to scale; fullscreen draws at 1 after the note.
+    const Case cases[] = {
+        {"-fullscreen -scale 99999", 0,
+         "-scale 99999 is more than 51, the largest window the video system makes; using 51\n"},
+        {"-fullscreen -scale 99999999999999999999", 0,
+         "-scale 99999999999999999999 is more than 51, the largest window the video system makes; using 51\n"},
+        {"-capture /proc/zu-sirel/frames", 1, "capture: cannot make the directory '/proc/zu-sirel/frames'\n"},
+        // A "+" line of 383 characters: "set banner_name " and 367 more.
+        {"+set banner_name " + std::string(367, 'x'), 0, "cmd: command string is too long\n"},
+        // Thousands of words for one command, thousands of options.
+        {"-set twister_greets" + repeated("greet", 5000), 0, "cmd: command string is too long\n"},
+        {repeated("-nosound", 5000), 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2 " + c.arguments);
+        const std::string what = c.arguments.substr(0, 40);
+        EXPECT_EQ(result.exit_code, c.exit_code) << what;
+        EXPECT_EQ(result.output, c.output) << what;
+    }
+}
+
+// A capture has nobody to press Escape: without "-frames" and without a
+// timeline that ends, it stops by itself, in one line, keeping what it wrote.
+TEST_F(EndToEnd, CaptureOfATimelineWithoutAnEndStopsByItself) {
+    struct Case {
+        std::string script;
+        std::string arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"effect_setTime Credits 0 0\ndemo_setEndTime 18 8\n", "", "the script never starts the demo"},
+        {"effect_setTime Credits 0 0\nwaitframe\nwait 3e38\ndemo_start\n", "", "the script waits for ever"},
+        // From order 18 the module ends about nine seconds later.
+        {"effect_setTime Final 18 0\nwaitframe\ndemo_start\n", "-scene Final", "where the music ends"},
+    };
+    for (const Case& c : cases) {
+        write_pack(pack_with_script(c.script));
+        const fs::path out = directory / "frames";
+        fs::remove_all(out);
+        const Outcome result = run("-nosound -capture frames " + c.arguments);
+        EXPECT_EQ(result.exit_code, 0) << c.line << ": " << result.output;
+        EXPECT_NE(result.output.find("capture: stopped"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        std::size_t frames = 0;
+        for (const auto& item : fs::directory_iterator(out)) frames += item.path().extension() == ".png";
+        EXPECT_GT(frames, 0u) << c.line;
+        EXPECT_LT(frames, 1000u) << c.line;
+    }
+}
+
 TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exit_code, 0);

@@ -31,6 +31,8 @@ TEST(Options, ScansEachOptionOverAllArguments) {
         {{"-scale", "51"}, true, false, 51},
         {{"-scale", "52"}, true, false, 51},                 // no window side over 16,384 pixels
         {{"-scale", "100"}, true, false, 51},
+        {{"-scale", "99999999999999999999"}, true, false, 51},   // beyond a long: still the top
+        {{"-scale", "-99999999999999999999"}, true, false, 1},
     };
     for (const Case& c : cases) {
         const spine::ParsedOptions parsed = parse(c.argv);
@@ -51,6 +53,7 @@ TEST(Options, EveryMendedOrIgnoredScaleSaysSoInOneLine) {
         {{"-scale", "51"}, nullptr},
         {{"-scale", "0"}, "using 1"},
         {{"-scale", "64"}, "-scale 64 is more than 51"},
+        {{"-scale", "99999999999999999999"}, "-scale 99999999999999999999 is more than 51"},
         {{"-scale"}, "the scale stays 2"},
         {{"-scale", "3", "-scale"}, "the scale stays 3"},
     };
