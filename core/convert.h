@@ -52,4 +52,14 @@ inline int to_int(double x) {
     return to_int_nearest(x);
 }
 
+// A tuning value a user may set to anything (3e38, -1e30, nan) as an int
+// inside lo .. hi, for arithmetic that must not overflow: in the mode in
+// force for values inside the range (the same result as to_int), hi above
+// it, lo below it and for NaN.
+inline int to_int_clamped(double x, int lo, int hi) {
+    if (!(x >= lo)) return lo;
+    if (x > hi) return hi;
+    return to_int(x);
+}
+
 }  // namespace core

@@ -6,6 +6,7 @@
 #include "effects/twister.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -67,14 +68,17 @@ std::vector<std::string> split_greets(std::string_view text) {
     return greets;
 }
 
+int greet_coordinate(float value) { return core::to_int_clamped(value, -kGreetLimit, kGreetLimit); }
+
 std::int16_t greet_x(int width, float x_offset) {
-    return static_cast<std::int16_t>(gfx2d::kScreenWidth - core::to_int(x_offset) - width);
+    const int x = gfx2d::kScreenWidth - greet_coordinate(x_offset) - width;
+    return static_cast<std::int16_t>(std::clamp<int>(x, INT16_MIN, INT16_MAX));
 }
 
 void next_greet(GreetCursor& cursor, const GreetRows& rows) {
     ++cursor.number;
-    cursor.y += core::to_int(rows.spacing);
-    if (cursor.y > core::to_int(rows.max)) cursor.y = core::to_int(rows.start);
+    cursor.y = std::clamp(cursor.y + greet_coordinate(rows.spacing), -kGreetLimit, kGreetLimit);
+    if (cursor.y > greet_coordinate(rows.max)) cursor.y = greet_coordinate(rows.start);
 }
 
 std::array<EventRow, kEventCount> event_rows() {
@@ -261,7 +265,7 @@ core::Status load() {
     }
     const gfx2d::Image& spaceman = s.library->at(s.images.spaceman);
     s.state = twister_scene::start_state(spaceman.width, spaceman.height);
-    s.cursor.y = core::to_int(g_greet_start_y.value);
+    s.cursor.y = twister_scene::greet_coordinate(g_greet_start_y.value);
     return core::success();
 }
 

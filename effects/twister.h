@@ -33,8 +33,16 @@ struct Greet {
 // characters. Text after the last ';' is not a greeting.
 std::vector<std::string> split_greets(std::string_view text);
 
+// Greeting rows and columns come from cvars a user may set to anything
+// (3e38, nan): each is taken into -kGreetLimit .. kGreetLimit, far wider
+// than the screen, so the arithmetic on them stays in range and a greeting
+// that far out is simply not seen.
+inline constexpr int kGreetLimit = 1 << 20;
+int greet_coordinate(float value);
+
 // The column of a greeting `width` pixels wide whose right end keeps
-// [x_offset] pixels from the screen's right edge.
+// [x_offset] pixels from the screen's right edge; off the screen columns
+// saturate at the ends of the 16-bit range.
 std::int16_t greet_x(int width, float x_offset);
 
 // Which greeting shows, and on which row. The number starts at -1 (none)

@@ -85,6 +85,12 @@ core::Result<Pack> Pack::mount(const std::string& path) {
     return pack;
 }
 
+std::vector<std::string_view> Pack::names() const {
+    std::vector<std::string_view> names;
+    for (const Entry& entry : m_entries) names.push_back(entry.name);
+    return names;
+}
+
 std::optional<std::size_t> Pack::find(std::string_view name) const {
     const std::string_view component = last_component(name);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {

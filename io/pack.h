@@ -56,6 +56,8 @@ public:
     // kMissingSize when the name is not in the pack.
     std::uint32_t size_of(std::string_view name) const;
     bool exists(std::string_view name) const { return find(name).has_value(); }
+    // Every entry's name, in directory order.
+    std::vector<std::string_view> names() const;
 
     std::optional<std::vector<std::uint8_t>> load(std::string_view name);
     std::optional<std::string> load_text(std::string_view name);

@@ -50,6 +50,28 @@ TEST(Conversion, FollowsTheModeInForce) {
     core::set_conversion_mode(before);
 }
 
+TEST(Conversion, ClampedStaysInsideItsRangeAndAgreesWithinIt) {
+    struct Case {
+        double in;
+        int nearest, toward_zero;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {0.0, 0, 0},       {99.5, 100, 99},     {-99.5, -100, -99}, {-100.0, -100, -100}, {100.0, 100, 100},
+        {100.4, 100, 100}, {-100.4, -100, -100}, {3e38, 100, 100},  {-3e38, -100, -100},  {inf, 100, 100},
+        {-inf, -100, -100}, {nan, -100, -100},
+    };
+    const ConversionMode before = core::conversion_mode();
+    for (const Case& c : cases) {
+        core::set_conversion_mode(ConversionMode::Nearest);
+        EXPECT_EQ(core::to_int_clamped(c.in, -100, 100), c.nearest) << c.in;
+        core::set_conversion_mode(ConversionMode::TowardZero);
+        EXPECT_EQ(core::to_int_clamped(c.in, -100, 100), c.toward_zero) << c.in;
+    }
+    core::set_conversion_mode(before);
+}
+
 TEST(Conversion, FloatInputsConvertExactly) {
     core::set_conversion_mode(ConversionMode::Nearest);
     EXPECT_EQ(core::to_int(63.0f * 0.5f), 32);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -70,6 +71,40 @@ TEST(TwisterGreets, StepDownAndWrapToTheStartRow) {
         tw::next_greet(cursor, rows);
         EXPECT_EQ(cursor.number, int(n));
         EXPECT_EQ(cursor.y, expected[n]) << "greeting " << n;
+    }
+}
+
+// Any float a user types for the greetings' cvars is safe: columns and rows
+// saturate far off the screen instead of overflowing or wrapping into view.
+TEST(TwisterGreets, ExtremeTuningSaturatesOffTheScreen) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct ColumnCase {
+        float offset;
+        int width;
+        int x;
+    };
+    const ColumnCase columns[] = {
+        {3e38f, 100, INT16_MIN}, {-3e38f, 100, INT16_MAX}, {40000.0f, 0, INT16_MIN},
+        {-40000.0f, 0, INT16_MAX}, {nan, 10, INT16_MAX}, {32.0f, 100, 188},
+    };
+    for (const ColumnCase& c : columns) EXPECT_EQ(tw::greet_x(c.width, c.offset), c.x) << c.offset;
+
+    struct RowCase {
+        tw::GreetRows rows;
+        int y_after_two;  // the cursor's row after two events from 50
+    };
+    const RowCase rows[] = {
+        {{50.0f, 3e38f, 180.0f}, 50},                      // past the max at once: back to the start
+        {{50.0f, -3e38f, 180.0f}, -tw::kGreetLimit},       // up and out, no further
+        {{50.0f, 16.0f, 3e38f}, 82},
+        {{-3e38f, 3e38f, -3e38f}, -tw::kGreetLimit},
+        {{nan, nan, nan}, -tw::kGreetLimit},
+    };
+    for (const RowCase& c : rows) {
+        tw::GreetCursor cursor{.number = -1, .y = 50};
+        tw::next_greet(cursor, c.rows);
+        tw::next_greet(cursor, c.rows);
+        EXPECT_EQ(cursor.y, c.y_after_two) << c.rows.start << " " << c.rows.spacing << " " << c.rows.max;
     }
 }
 
