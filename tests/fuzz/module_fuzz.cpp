@@ -19,13 +19,13 @@ constexpr std::size_t kFramesPerPicture = 630;
 }  // namespace
 
 ZU_FUZZ_TARGET {
-    fuzz::expect(io::music_init(io::AudioOutput::Manual) == 1);
+    fuzz::expect(io::music_init(io::AudioOutput::Manual).ok());
     static fuzz::MemoryFile file;
     auto packed = io::write_pack({io::PackFile{"ZU_SRL.xm", std::vector<std::uint8_t>(data, data + size)}});
     fuzz::expect(packed.ok());
     fuzz::expect(io::mount(file.hold(packed.value())).ok());
     int steps = 0;
-    const int loaded = io::load_module("data/ZU_SRL.xm", kChunks, [&steps] { ++steps; });
+    const bool loaded = io::load_module("data/ZU_SRL.xm", kChunks, [&steps] { ++steps; }).ok();
     io::unmount();
     fuzz::expect(steps == kChunks);
     if (!loaded) {
