@@ -29,7 +29,6 @@ constexpr std::size_t kHeaderSize = 42;
 constexpr std::size_t kUninterpretedPrefix = 4;
 
 // Packed record sizes and fields.
-constexpr std::size_t kModelVertexSize = 25;
 constexpr std::size_t kVertexSpare = 12;
 constexpr std::size_t kVertexU = 16;
 constexpr std::size_t kVertexV = 20;
@@ -78,6 +77,27 @@ core::Result<std::span<const std::uint8_t>> array_bytes(const gfx2d::AssetFile& 
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Model vertices
+
+ModelVertex read_model_vertex(std::span<const std::uint8_t> record) {
+    ModelVertex vertex;
+    vertex.position = {read_f32(record, 0), read_f32(record, sizeof(float)), read_f32(record, 2 * sizeof(float))};
+    vertex.spare = read_f32(record, kVertexSpare);
+    vertex.u = read_f32(record, kVertexU);
+    vertex.v = read_f32(record, kVertexV);
+    vertex.colour = record[kVertexColour];
+    return vertex;
+}
+
+void put_model_vertex(gfx2d::AssetWriter& out, const ModelVertex& vertex) {
+    for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z, vertex.spare, vertex.u,
+                              vertex.v}) {
+        out.put_u32(std::bit_cast<std::uint32_t>(value));
+    }
+    out.put_u8(vertex.colour);
+}
+
+// ---------------------------------------------------------------------------
 // Reader
 
 core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_view file_name) {
@@ -104,7 +124,7 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
     mesh.farthest_depth = read_f32(header, kFarthestField);
     mesh.nearest_depth = read_f32(header, kNearestField);
 
-    auto vertices = array_bytes(file, kVerticesField, vertex_count, kModelVertexSize, "model vertices");
+    auto vertices = array_bytes(file, kVerticesField, vertex_count, kModelVertexBytes, "model vertices");
     if (!vertices) return core::Error{vertices.error()};
     auto triangles = array_bytes(file, kTrianglesField, triangle_count, kTriangleSize, "triangles");
     if (!triangles) return core::Error{triangles.error()};
@@ -119,13 +139,8 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
     mesh.vertices.resize(vertex_count);
     mesh.screen_vertices.resize(vertex_count);
     for (std::size_t i = 0; i < vertex_count; ++i) {
-        const auto record = vertices.value().subspan(i * kModelVertexSize, kModelVertexSize);
-        ModelVertex& vertex = mesh.vertices[i];
-        vertex.position = {read_f32(record, 0), read_f32(record, sizeof(float)), read_f32(record, 2 * sizeof(float))};
-        vertex.spare = read_f32(record, kVertexSpare);
-        vertex.u = read_f32(record, kVertexU);
-        vertex.v = read_f32(record, kVertexV);
-        vertex.colour = record[kVertexColour];
+        const ModelVertex& vertex = mesh.vertices[i] =
+            read_model_vertex(vertices.value().subspan(i * kModelVertexBytes, kModelVertexBytes));
         mesh.screen_vertices[i].u = vertex.u;
         mesh.screen_vertices[i].v = vertex.v;
     }
@@ -186,13 +201,7 @@ core::Result<std::vector<std::uint8_t>> write_model(const Mesh& mesh) {
     const std::size_t visibility_ref = out.put_reference();
 
     out.set_reference(vertices_ref, out.size());
-    for (const ModelVertex& vertex : mesh.vertices) {
-        for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z, vertex.spare, vertex.u,
-                                  vertex.v}) {
-            out.put_u32(std::bit_cast<std::uint32_t>(value));
-        }
-        out.put_u8(vertex.colour);
-    }
+    for (const ModelVertex& vertex : mesh.vertices) put_model_vertex(out, vertex);
     out.set_reference(triangles_ref, out.size());
     for (const Triangle& triangle : mesh.triangles) {
         for (const std::uint16_t index : triangle.index) out.put_u16(index);

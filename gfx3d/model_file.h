@@ -16,9 +16,20 @@
 #include <vector>
 
 #include "core/result.h"  // core::Result
+#include "gfx2d/asset.h"  // AssetWriter: other files of the container store model vertices too
 #include "gfx3d/mesh.h"   // Mesh
 
 namespace gfx3d {
+
+// A model vertex as files store it: x, y, z, 4 unread bytes, u, v (floats)
+// and the colour byte, packed.
+inline constexpr std::size_t kModelVertexBytes = 25;
+
+// Decodes the kModelVertexBytes record at the start of `record` (the caller
+// has checked its size).
+ModelVertex read_model_vertex(std::span<const std::uint8_t> record);
+// Appends the packed record.
+void put_model_vertex(gfx2d::AssetWriter& out, const ModelVertex& vertex);
 
 // Loads and checks a whole ".zmd" file; errors read "<file>: <problem>". The
 // screen vertices start zeroed with each vertex's u and v copied from its
