@@ -135,7 +135,7 @@ artkit::Canvas draw_tunnel_texture() {
         int jog_y;   // where it steps sideways
         int jog_dx;  // by how much
     };
-    constexpr std::array<Trace, 4> traces = {{{22, 70, 20}, {42, 150, 22}, {86, 40, -18}, {104, 200, 16}}};
+    constexpr std::array<Trace, 3> traces = {{{22, 70, 22}, {62, 150, -20}, {98, 30, 18}}};
     const auto trace_line = [&](int x0, int y0, int x1, int y1) {
         artkit::line_pixels(x0, y0, x1, y1, [&](int x, int y) {
             plot(tex, x - 1, y, step(p.trace, 9));
@@ -145,11 +145,12 @@ artkit::Canvas draw_tunnel_texture() {
         });
     };
     const auto node = [&](int x, int y) {
-        for (int dy = -4; dy <= 4; ++dy) {
-            for (int dx = -4; dx <= 5; ++dx) {
-                const float d = std::hypot(float(dx) - 0.5f, float(dy));
-                if (d > 4.3f) continue;
-                const int s = d < 1.6f ? 31 : d < 2.8f ? 25 : d < 3.6f ? 16 : 7;
+        // Taller than wide: the texture is squeezed along the flight.
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -5; dx <= 6; ++dx) {
+                const float d = std::hypot(float(dx) - 0.5f, float(dy) * 0.8f);
+                if (d > 5.4f) continue;
+                const int s = d < 2.0f ? 31 : d < 3.2f ? 27 : d < 4.4f ? 19 : 8;
                 plot(tex, x + dx, y + dy, step(p.node, s));
             }
         }
