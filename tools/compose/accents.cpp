@@ -22,9 +22,8 @@ using xm::Voice;
 // Stand-in event rows for scenes whose descriptors carry no events yet:
 // copies of the rows those scenes will fire, so their accents are in place
 // before the scenes are. A scene's rows here are ignored as soon as its
-// descriptor carries events of its own; delete them then.
-
-constexpr EventRow tun3d_rows[] = {{6, 0, 0}};
+// descriptor carries events of its own; delete them then. Every scene
+// carries its own now, so there are none.
 
 // ---------------------------------------------------------------------------
 // Each scene's sound: the crash that greets its start, and what its n-th
@@ -97,7 +96,7 @@ const std::array<SceneSound, 12> scene_sounds = {{
     {"Credits", no_start_accent, credits_rules, {}},
     {"Room", no_start_accent, room_rules, {}},
     {"Computer", 24, computer_rules, {}},
-    {"Tun3d", 44, tun3d_rules, tun3d_rows},
+    {"Tun3d", 44, tun3d_rules, {}},
     {"Planet", 20, planet_rules, {}},
     {"Tokamak", 46, {}, {}},
     {"Sirel", 40, sirel_rules, {}},

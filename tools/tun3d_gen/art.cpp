@@ -118,7 +118,7 @@ artkit::Canvas draw_tunnel_texture() {
     // Small rivets at each panel's corners.
     for (int gy = 0; gy < kSide / kPanel; ++gy) {
         for (int gx = 0; gx < kSide / kPanel; ++gx) {
-            for (const auto [cx, cy] : std::array<std::pair<int, int>, 4>{{{8, 8}, {kPanel - 6, 8}, {8, kPanel - 6}, {kPanel - 6, kPanel - 6}}}) {
+            for (const auto& [cx, cy] : std::array<std::pair<int, int>, 4>{{{8, 8}, {kPanel - 6, 8}, {8, kPanel - 6}, {kPanel - 6, kPanel - 6}}}) {
                 const int x = gx * kPanel + cx, y = gy * kPanel + cy;
                 plot(tex, x, y, step(p.panel, 22));
                 plot(tex, x + 1, y, step(p.panel, 14));
@@ -235,7 +235,7 @@ artkit::Canvas draw_earth() {
         const int s = int(bright * bright * float(p.star.count - 1));
         earth.at(x, y) = p.star.index(s);
         if (bright > 0.9f) {
-            for (const auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
+            for (const auto& [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
                 earth.plot(x + dx, y + dy, p.star.index(s / 3));
             }
         }
