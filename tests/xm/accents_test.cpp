@@ -1,8 +1,7 @@
 // The soundtrack marks the timeline: every scene start in the script and
-// every sync event row of every scene (or its stand-in row while the scene
-// is not built) must be heard as an onset in the rendered module, so a
-// composer change that loses the sync fails here. Also the script reader
-// and the choice between a scene's own events and its stand-in rows.
+// every sync event row of every scene must be heard as an onset in the
+// rendered module, so a composer change that loses the sync fails here. Also
+// the script reader and the rows read from the scenes' own events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,25 +97,20 @@ TEST(Timeline, MissingFileNamesIt) {
 
 void no_op(int) {}
 
-TEST(SceneEvents, DescriptorEventsReplaceTheStandInRows) {
+TEST(SceneEvents, TheRowsAreTheDescriptorsEvents) {
     core::SyncEvent one_event[] = {{.order = 4, .row = 60, .fired = 0, .parameter = 7, .handler = no_op}};
     core::Effect built{.name = "Computer"};
     built.events = one_event;
-    core::Effect unbuilt{.name = "Tun3d"};
     core::Effect quiet{.name = "Tokamak"};
-    core::Effect* const list[] = {&built, &unbuilt, &quiet};
+    core::Effect* const list[] = {&built, &quiet};
 
     const std::vector<compose::SceneEvents> scenes = compose::scene_events(list);
-    ASSERT_EQ(scenes.size(), 3u);
-    EXPECT_FALSE(scenes[0].fallback);
+    ASSERT_EQ(scenes.size(), 2u);
     ASSERT_EQ(scenes[0].rows.size(), 1u);
     EXPECT_EQ(scenes[0].rows[0].order, 4);
     EXPECT_EQ(scenes[0].rows[0].row, 60);
     EXPECT_EQ(scenes[0].rows[0].parameter, 7);
-    EXPECT_TRUE(scenes[1].fallback);
-    EXPECT_FALSE(scenes[1].rows.empty());
-    EXPECT_FALSE(scenes[2].fallback);
-    EXPECT_TRUE(scenes[2].rows.empty());
+    EXPECT_TRUE(scenes[1].rows.empty());
 }
 
 // A scene that gains an event the composer has no sound for yet still gets
@@ -284,18 +278,6 @@ TEST_F(Onsets, EveryEventOfEveryBuiltScene) {
             const Position p{ev.order, ev.row};
             expect_event_accent(e->name, index, p, std::string(e->name) + "'s event " + std::to_string(index));
             ++index;
-        }
-    }
-}
-
-TEST_F(Onsets, EveryStandInRowOfTheScenesNotBuiltYet) {
-    for (const compose::SceneEvents& scene : compose::scene_events(effects::all())) {
-        if (!scene.fallback) continue;
-        for (int index = 0; index < static_cast<int>(scene.rows.size()); ++index) {
-            const compose::EventRow& row = scene.rows[static_cast<std::size_t>(index)];
-            const Position p{row.order, row.row};
-            expect_event_accent(scene.scene, index, p,
-                                std::string(scene.scene) + "'s stand-in event " + std::to_string(index));
         }
     }
 }

@@ -19,13 +19,6 @@ namespace {
 using xm::Voice;
 
 // ---------------------------------------------------------------------------
-// Stand-in event rows for scenes whose descriptors carry no events yet:
-// copies of the rows those scenes will fire, so their accents are in place
-// before the scenes are. A scene's rows here are ignored as soon as its
-// descriptor carries events of its own; delete them then. Every scene
-// carries its own now, so there are none.
-
-// ---------------------------------------------------------------------------
 // Each scene's sound: the crash that greets its start, and what its n-th
 // event plays.
 
@@ -89,22 +82,21 @@ struct SceneSound {
     std::string_view scene;
     int start_crash = no_start_accent;
     std::span<const EventRule> rules;
-    std::span<const EventRow> stand_in;
 };
 
 const std::array<SceneSound, 12> scene_sounds = {{
-    {"Credits", no_start_accent, credits_rules, {}},
-    {"Room", no_start_accent, room_rules, {}},
-    {"Computer", 24, computer_rules, {}},
-    {"Tun3d", 44, tun3d_rules, {}},
-    {"Planet", 20, planet_rules, {}},
-    {"Tokamak", 46, {}, {}},
-    {"Sirel", 40, sirel_rules, {}},
-    {"RoomSirel", 16, {}, {}},
-    {"Land", 40, land_rules, {}},
-    {"Explode", 20, explode_rules, {}},
-    {"Twister", 36, twister_rules, {}},
-    {"Final", 20, final_rules, {}},
+    {"Credits", no_start_accent, credits_rules},
+    {"Room", no_start_accent, room_rules},
+    {"Computer", 24, computer_rules},
+    {"Tun3d", 44, tun3d_rules},
+    {"Planet", 20, planet_rules},
+    {"Tokamak", 46, {}},
+    {"Sirel", 40, sirel_rules},
+    {"RoomSirel", 16, {}},
+    {"Land", 40, land_rules},
+    {"Explode", 20, explode_rules},
+    {"Twister", 36, twister_rules},
+    {"Final", 20, final_rules},
 }};
 
 // Scene names match without regard to case, as the sequencer matches them.
@@ -271,13 +263,8 @@ std::vector<SceneEvents> scene_events(std::span<core::Effect* const> effects) {
     std::vector<SceneEvents> out;
     for (const core::Effect* e : effects) {
         if (e == nullptr || e->name == nullptr) continue;
-        SceneEvents scene{e->name, {}, false};
-        if (!e->events.empty()) {
-            for (const core::SyncEvent& ev : e->events) scene.rows.push_back({ev.order, ev.row, ev.parameter});
-        } else if (const SceneSound* sound = sound_of(e->name); sound != nullptr && !sound->stand_in.empty()) {
-            scene.rows.assign(sound->stand_in.begin(), sound->stand_in.end());
-            scene.fallback = true;
-        }
+        SceneEvents scene{e->name, {}};
+        for (const core::SyncEvent& ev : e->events) scene.rows.push_back({ev.order, ev.row, ev.parameter});
         out.push_back(std::move(scene));
     }
     return out;

@@ -58,12 +58,10 @@ struct EventRow {
 struct SceneEvents {
     std::string_view scene;
     std::vector<EventRow> rows;  // in the scene's table order
-    bool fallback = false;       // rows from the composer's stand-in table
 };
 
-// Each scene's event rows, in the order of effects: the descriptor's own
-// when it carries any; otherwise the composer's stand-in rows for a scene
-// not built yet (none for a scene that has no events).
+// Each scene's event rows, in the order of effects: its descriptor's sync
+// table (none for a scene that has no events).
 std::vector<SceneEvents> scene_events(std::span<core::Effect* const> effects);
 
 // Every accent of the song, sorted by position: one per scene start that
