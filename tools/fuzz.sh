@@ -9,7 +9,7 @@
 #       rewrites the seed corpora tests/fuzz/corpus/<target>/seed-* from the
 #       generated pack (builds build/ first)
 #
-# Targets: pack asset image_library font palette model console module.
+# Targets: pack asset image_library font palette model animation visibility console module.
 # Each starts from tests/fuzz/corpus/<target>/, which it only reads; what it
 # learns on the way collects in build-fuzz/corpus/<target>/, so a later run
 # goes on from there. A finding stops that target, is kept in
@@ -21,7 +21,7 @@ set -euo pipefail
 
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_DIR=${ZU_FUZZ_DIR:-$ROOT_DIR/build-fuzz}
-TARGETS=(pack asset image_library font palette model console module)
+TARGETS=(pack asset image_library font palette model animation visibility console module)
 
 if [ "${1:-}" = seed ]; then
   source "$ROOT_DIR/scripts/setup.sh"

@@ -8,25 +8,8 @@
 #include "gfx3d/maths.h"
 #include "gfx3d/model_file.h"
 #include "gfx3d/pipeline.h"
-#include "gfx3d/sine_tables.h"
 #include "tests/fuzz/fuzz.h"
-
-namespace {
-
-void start_pipeline() {
-    static const bool started = [] {
-        gfx3d::maths_init();
-        fuzz::expect(gfx3d::pipeline_init().ok());
-        std::vector<std::uint8_t> texture(256 * 256);
-        for (std::size_t i = 0; i < texture.size(); ++i) texture[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
-        fuzz::expect(gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, texture).ok());
-        fuzz::expect(gfx3d::set_colour_table(texture).ok());
-        return true;
-    }();
-    (void)started;
-}
-
-}  // namespace
+#include "tests/fuzz/pipeline_start.h"
 
 ZU_FUZZ_TARGET {
     auto loaded = gfx3d::load_model(fuzz::bytes(data, size), "fuzz.zmd");
@@ -46,7 +29,7 @@ ZU_FUZZ_TARGET {
                      again.value().triangles.size() == mesh.triangles.size());
     }
 
-    start_pipeline();
+    fuzz::start_pipeline();
     static std::array<std::uint8_t, gfx2d::kScreenPixels> screen{};
     gfx3d::Matrix4 camera;
     gfx3d::rotation_translation(camera, {20.0f, 30.0f, 0.0f}, {0.0f, 0.0f, 40.0f});

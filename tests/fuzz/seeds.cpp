@@ -4,6 +4,7 @@
 // module of two patterns, a cube model, a pack of the small files), so every
 // target starts from valid structure. Small and deterministic: run it again
 // and the same bytes come out.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 
 #include "gfx2d/image_library.h"
 #include "gfx3d/model_file.h"
+#include "gfx3d/node_animation.h"
+#include "gfx3d/visibility_file.h"
 #include "io/pack.h"
 #include "tools/xm/writer.h"
 
@@ -99,6 +102,44 @@ Bytes small_library() {
     return gfx2d::write_image_library(images, palette).value();
 }
 
+// Two nodes: a looping square of five keys and a single key.
+Bytes small_animation() {
+    gfx3d::AnimationSet set;
+    gfx3d::Node square;
+    square.name = "CameraPosition";
+    square.flags = gfx3d::kNodeLoop;
+    const float corners[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    for (int k = 0; k < 5; ++k) square.keys.push_back({{corners[k][0], 1.0f, corners[k][1]}, 0.5f * float(k)});
+    gfx3d::Node still;
+    still.name = "Still";
+    still.keys.push_back({{1.0f, 2.0f, 3.0f}, 0.0f});
+    set.nodes = {square, still};
+    return gfx3d::write_animation(set).value();
+}
+
+// Three keys over two sets (a quad and a fan sharing nothing), behind a
+// byte holding the key count as the target reads it.
+Bytes small_visibility() {
+    gfx3d::VisibilityTable table;
+    gfx3d::VisibilitySet quad, fan;
+    for (int i = 0; i < 4; ++i) {
+        quad.vertices.push_back(
+            {.position = {float(i & 1) * 2 - 1, float(i >> 1) * 2 - 1, 4.0f}, .u = float(i & 1), .v = float(i >> 1)});
+    }
+    quad.triangles = {{{0, 2, 3}}, {{0, 3, 1}}};
+    for (int i = 0; i < 6; ++i) {
+        fan.vertices.push_back(
+            {.position = {std::cos(float(i)), std::sin(float(i)), 2.0f + float(i)}, .u = 0.25f * float(i), .v = 0.5f});
+    }
+    for (std::uint16_t i = 1; i + 1 < 6; ++i) fan.triangles.push_back({{0, i, static_cast<std::uint16_t>(i + 1)}});
+    table.sets = {quad, fan};
+    table.entry_sets = {0, 1, 1};
+    Bytes bytes = {3};
+    const Bytes file = gfx3d::write_visibility(table).value();
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +169,8 @@ int main(int argc, char** argv) {
         {"model", {{"cube-0", cube_model(0)}, {"cube-7", cube_model(7)}, {"cube-8", cube_model(8)}}},
         {"console", {{"demo-cfg", read_file(pack_dir / "demo.cfg")}, {"lines", text(console_lines)}}},
         {"module", {{"small", small_module()}}},
+        {"animation", {{"tunnel", read_file(pack_dir / "tunnel.zua")}, {"small", small_animation()}}},
+        {"visibility", {{"small", small_visibility()}}},
     };
     for (const auto& [target, files] : seeds) {
         const fs::path directory = corpus / target;
