@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/cpu_time.h"
 #include "zorvel/zorvel.h"
 
 namespace gfx2d {
@@ -25,6 +27,8 @@ struct Video {
     const std::uint8_t* pending = nullptr;
     PaletteFade fade;
     FrameObserver observer;
+    bool timing = false;
+    double conversion_seconds = 0.0;
 };
 Video g_video;
 
@@ -34,7 +38,9 @@ bool deliver() {
     std::uint32_t* out = Zorvel::WindowPixels();
     const std::uint8_t* in = g_video.framebuffers[0];
     if (out && in) {
+        const double started = g_video.timing ? core::thread_cpu_seconds() : 0.0;
         for (int i = 0; i < kScreenPixels; ++i) out[i] = g_video.palette[in[i]];
+        if (g_video.timing) g_video.conversion_seconds += core::thread_cpu_seconds() - started;
     }
     const bool alive = Zorvel::UpdateWindow();
     if (g_video.observer && in) {
@@ -112,6 +118,13 @@ std::span<const std::uint32_t, kPaletteColours> palette() { return g_video.palet
 PaletteFade& palette_fade() { return g_video.fade; }
 
 void set_frame_observer(FrameObserver observer) { g_video.observer = std::move(observer); }
+
+void time_conversion(bool on) {
+    g_video.timing = on;
+    g_video.conversion_seconds = 0.0;
+}
+
+double take_conversion_seconds() { return std::exchange(g_video.conversion_seconds, 0.0); }
 
 bool present(float dt) {
     // A frame whose palette changes would be delivered twice: first with

@@ -73,6 +73,11 @@ using FrameObserver =
     std::function<void(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, kPaletteColours> palette)>;
 void set_frame_observer(FrameObserver observer);
 
+// The benchmark mode's measure of the presentation: with timing on, the CPU
+// time of every palette conversion is summed until it is taken.
+void time_conversion(bool on);
+double take_conversion_seconds();
+
 // Once per frame, after the effect has drawn: installs a scheduled
 // palette, steps a running fade, and shows framebuffer 0 through the
 // palette. Returns false once the window was closed.

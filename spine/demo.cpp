@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/text.h"
+#include "spine/benchmark.h"
 #include "spine/capture.h"
 #include "spine/loading_bar.h"
 #include "spine/options.h"
@@ -122,18 +123,18 @@ struct Subsystems {
 const char* stalled_timeline() {
     const core::CommandSystem& commands = core::commands();
     const float wait = commands.wait_time();
-    if (wait > 0.0f && wait - kFrameCap == wait) return "capture: stopped: the script waits for ever (wait)\n";
+    if (wait > 0.0f && wait - kFrameCap == wait) return "stopped: the script waits for ever (wait)\n";
     if (!commands.buffered().empty() || commands.waiting_for_frame() || wait > 0.0f) return nullptr;
-    if (!io::playing()) return "capture: stopped: the script never starts the demo (demo_start)\n";
-    if (io::ended()) return "capture: stopped where the music ends: the timeline has no end before it (demo_setEndTime)\n";
+    if (!io::playing()) return "stopped: the script never starts the demo (demo_start)\n";
+    if (io::ended()) return "stopped where the music ends: the timeline has no end before it (demo_setEndTime)\n";
     return nullptr;
 }
 
 // Runs until Escape, a closed window, the sequencer's end, or the frame
-// limit of "-frames". A capture has nobody to press Escape: without
-// "-frames" it also stops once the timeline is stalled, instead of writing
-// pictures until the disk is full.
-void frame_loop(const Options& options, Capture* capture) {
+// limit of "-frames". A capture or a benchmark has nobody to press Escape:
+// without "-frames" it also stops once the timeline is stalled, instead of
+// writing pictures until the disk is full or timing for ever.
+void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) {
     Sequencer& timeline = sequencer();
     bool keep_going = true;
     bool window_open = true;
@@ -142,9 +143,9 @@ void frame_loop(const Options& options, Capture* capture) {
         if (Zorvel::KeyGoneDown(kEscapeScanCode)) break;
         if (!keep_going || !window_open) break;
         if (options.frames && frames >= *options.frames) break;
-        if (capture && !options.frames) {
+        if ((capture || benchmark) && !options.frames) {
             if (const char* stalled = stalled_timeline()) {
-                core::plain_print("%s", stalled);
+                core::plain_print("%s: %s", capture ? "capture" : "benchmark", stalled);
                 break;
             }
         }
@@ -156,6 +157,7 @@ void frame_loop(const Options& options, Capture* capture) {
         keep_going = timeline.update(dt);
         if (capture) capture->set_current(timeline.current() ? timeline.current()->name : nullptr);
         window_open = gfx2d::present(dt);
+        if (benchmark) benchmark->end_frame();
         timeline.after_present(dt);
         ++frames;
     }
@@ -237,9 +239,18 @@ int run(int argc, const char* const* argv) {
         Zorvel::TheWindow().SetVsync(false);
         connection.emplace(*capture);
     }
+    // A benchmark runs on the same clock, shows nothing and keeps nothing.
+    std::optional<Benchmark> benchmark;
+    if (options.benchmark) {
+        Zorvel::TheWindow().SetFixedStep(1.0 / kCaptureRate);
+        Zorvel::TheWindow().SetVsync(false);
+        Zorvel::TheWindow().SetShowing(false);
+        benchmark.emplace();
+    }
+    const bool renders_music = capture || benchmark;
 
     if (!options.sound) io::disable_sound();
-    const io::AudioOutput output = capture ? io::AudioOutput::Manual : io::AudioOutput::Device;
+    const io::AudioOutput output = renders_music ? io::AudioOutput::Manual : io::AudioOutput::Device;
     if (const core::Status music = io::music_init(output); !music) return fail(up, music);
     up.music = true;
 
@@ -292,12 +303,14 @@ int run(int argc, const char* const* argv) {
         }
     }
     Zorvel::ClockReset();
+    if (benchmark) benchmark->start();
 
-    frame_loop(options, capture.get());
+    frame_loop(options, capture.get(), benchmark ? &*benchmark : nullptr);
 
     gfx2d::clear_buffer(gfx2d::framebuffer(0), 0);
     gfx2d::present(0.0f);
     up.shut_down();
+    if (benchmark) core::plain_print("%s", benchmark->report().c_str());
     if (capture) {
         connection.reset();
         if (const core::Status finished = capture->finish(); !finished) {

@@ -14,6 +14,7 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"-nosound", false}, {"-fullscreen", false}, {"-scale", true}, {"-frames", true},
     {"-capture", true},  {"-scene", true},       {"-help", false}, {"--help", false},
+    {"-benchmark", false},
 };
 
 const OptionName* find_option(std::string_view argument) {
@@ -53,6 +54,7 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
         const std::string_view argument = argv[i];
         if (argument == "-nosound") options.sound = false;
         if (argument == "-fullscreen") options.fullscreen = true;
+        if (argument == "-benchmark") options.benchmark = true;
         if (argument == "-help" || argument == "--help") options.help = true;
     }
     // "-scale" as the last argument is ignored.
@@ -88,6 +90,10 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
     options.capture = value_after(argv, "-capture");
     if (options.capture && options.capture->empty()) {
         parsed.error = "-capture needs a directory or a video file name";
+        return parsed;
+    }
+    if (options.benchmark && options.capture) {
+        parsed.error = "-benchmark writes nothing and times every frame; it does not go with -capture";
         return parsed;
     }
     options.scene = value_after(argv, "-scene");
@@ -128,6 +134,8 @@ const char* usage_text() {
            "                  repeatably: PATH ending in .mp4, .mkv or .webm is a\n"
            "                  video (needs ffmpeg), any other PATH a directory of\n"
            "                  PNG frames with audio.wav; timeline.tsv goes beside\n"
+           "  -benchmark      run without showing or sleeping, time every frame of\n"
+           "                  every effect and print a table of the times at the end\n"
            "  -help, --help   print this text\n"
            "\n"
            "console commands:\n"

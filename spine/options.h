@@ -24,6 +24,7 @@ struct Options {
     std::optional<long> frames;  // leave the frame loop after this many frames
     std::optional<std::string> capture;  // a directory of frames, or a video file
     std::optional<std::string> scene;    // the effect to start at
+    bool benchmark = false;              // time every frame, print a table at the end
     bool help = false;
 };
 

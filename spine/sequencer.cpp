@@ -2,6 +2,7 @@
 #include "spine/sequencer.h"
 
 #include "core/commands.h"
+#include "core/cpu_time.h"
 #include "core/log.h"
 #include "spine/loading_bar.h"
 #include "gfx2d/video.h"
@@ -123,7 +124,9 @@ void Sequencer::start_demo() {
 bool Sequencer::update(float dt) {
     if (!m_current) return true;
     if (m_current->flags & core::kEffectEndMarker) return false;
-    if (!m_current->started) {
+    const double started_at = on_timed ? core::thread_cpu_seconds() : 0.0;
+    const bool first_frame = !m_current->started;
+    if (first_frame) {
         m_current->started = 1;
         if (m_current->begin) m_current->begin();
     }
@@ -141,6 +144,7 @@ bool Sequencer::update(float dt) {
         }
     }
     if (m_current->draw) m_current->draw();
+    if (on_timed) on_timed(*m_current, first_frame, core::thread_cpu_seconds() - started_at);
     return true;
 }
 

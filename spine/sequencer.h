@@ -70,6 +70,9 @@ public:
     core::Effect* next() const { return m_next; }
     // Called with the handler's effect and event whenever an event fires.
     std::function<void(const core::Effect&, const core::SyncEvent&)> on_event;
+    // Told, when set, of the CPU time each frame of the current effect took
+    // here: its begin (on its first frame), update, events and draw.
+    std::function<void(const core::Effect&, bool first_frame, double seconds)> on_timed;
 
 private:
     core::Status run_phase(int phase);

@@ -265,7 +265,7 @@ bool Window::Present() {
         }
     }
     if (m_quit) return false;
-    if (!m_renderer) return true;
+    if (!m_renderer || !m_showing) return true;
 
     // The output size can change after Open (a window manager finishing a
     // fullscreen switch), so the placement follows it.

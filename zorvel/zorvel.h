@@ -64,6 +64,12 @@ public:
     void SetVsync(bool vsync) { m_vsync = vsync; }
     void SetFixedStep(double seconds) { m_fixedStep = seconds; }
     bool HasFixedStep() const { return m_fixedStep > 0.0; }
+    // With showing off, Update still pumps the events and advances the
+    // clock but leaves the screen alone: a capture or a benchmark takes its
+    // pictures from the pixel buffer, and uploading and presenting them
+    // would cost more than drawing them.
+    void SetShowing(bool showing) { m_showing = showing; }
+    bool IsShowing() const { return m_showing; }
 
     // Replaces the time source (an empty one puts SDL's back) and restarts
     // the update clock from the new source's present counter.
@@ -141,6 +147,7 @@ private:
     std::uint64_t m_lastCounter = 0;
     bool m_vsync = true;
     double m_fixedStep = 0.0;
+    bool m_showing = true;
     bool m_videoStarted = false;
 };
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "io/pack.h"
 
@@ -247,6 +249,34 @@ TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
     const Outcome bad = run_in(ZU_BINARY_DIR, kExecutable, "-frames lots");
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.output.find("-frames"), std::string::npos);
+}
+
+// The table's rows, never its times: every frame of the slice lands in one
+// effect's row, either as its first frame or among the rest.
+TEST_F(EndToEnd, BenchmarkPrintsARowPerEffectOfTheSlice) {
+    constexpr long kFrames = 420;  // Room to its end and into Computer
+    const Outcome result =
+        run_in(ZU_BINARY_DIR, kExecutable, "-nosound -benchmark -scene Room -frames " + std::to_string(kFrames));
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("effect ", 0) != 0) {
+    }
+    ASSERT_NE(line.find("frames"), std::string::npos) << result.output;
+    std::vector<std::string> names;
+    long frames = 0;
+    while (std::getline(lines, line) && line.rfind("whole run: ", 0) != 0) {
+        std::istringstream row(line);
+        std::string name, begin;
+        long later = 0;
+        row >> name >> later >> begin;
+        names.push_back(name);
+        frames += later + (begin == "-" ? 0 : 1);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Room", "Computer"})) << result.output;
+    EXPECT_EQ(frames, kFrames) << result.output;
+    EXPECT_EQ(line.rfind("whole run: " + std::to_string(kFrames) + " frames, 6.0 s of demo in ", 0), 0u) << line;
+    EXPECT_FALSE(std::getline(lines, line)) << "nothing after the table: " << line;
 }
 
 }  // namespace

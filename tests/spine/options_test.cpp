@@ -78,6 +78,7 @@ TEST(Options, UnknownArgumentsAreThoseNoOptionOrCommandTakes) {
     const Case cases[] = {
         {{}, {}},
         {{"-nosound", "-scale", "3", "-frames", "5", "-capture", "out", "-scene", "Land", "-fullscreen"}, {}},
+        {{"-benchmark", "-scene", "Land"}, {}},
         {{"-frame", "5"}, {"-frame", "5"}},                      // a typo, and the value it was meant to take
         {{"-captur", "dir", "-nosond"}, {"-captur", "dir", "-nosond"}},
         {{"+set", "a", "1", "-demo_start", "-frames", "2"}, {}},  // commands keep their words
@@ -100,11 +101,14 @@ TEST(Options, FramesCaptureAndScene) {
     EXPECT_EQ(parsed.options.scene, "Land");
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-help"}).options.help);
+    EXPECT_TRUE(parse({"-frames", "3", "-benchmark"}).options.benchmark);
+    EXPECT_FALSE(parse({"-frames", "3"}).options.benchmark);
 }
 
 TEST(Options, BadValuesAreRefusedInOneLine) {
     for (const auto& argv : std::vector<std::vector<const char*>>{
-             {"-frames"}, {"-frames", "x"}, {"-frames", "-1"}, {"-capture"}, {"-scene"}}) {
+             {"-frames"}, {"-frames", "x"}, {"-frames", "-1"}, {"-capture"}, {"-scene"},
+             {"-benchmark", "-capture", "out"}}) {
         const auto parsed = parse(argv);
         EXPECT_FALSE(parsed.error.empty()) << argv[0];
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
