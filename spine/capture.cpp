@@ -1,14 +1,13 @@
 // Capture to PNG frames and WAV, or to a video through ffmpeg.
 #include "spine/capture.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/log.h"
 #include "gfx2d/video.h"
-#include "io/png.h"
 
 namespace spine {
 namespace {
@@ -122,6 +121,7 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
         fs::create_directories(path, error);
         if (!fs::is_directory(path, error)) return core::Error{"capture: cannot make the directory '" + path + "'"};
         capture->m_directory = path;
+        capture->m_frame_writer = std::make_unique<FrameWriter>(path);
         auto wav = io::WavWriter::create((fs::path(path) / "audio.wav").string(), io::kSampleRate, 2);
         if (!wav) return core::Error{wav.error()};
         capture->m_wav.emplace(std::move(wav).value());
@@ -190,12 +190,7 @@ void Capture::write_frame(std::span<const std::uint8_t> picture, std::span<const
         rgb[i * 3 + 1] = static_cast<std::uint8_t>(palette[i] >> 8);
         rgb[i * 3 + 2] = static_cast<std::uint8_t>(palette[i]);
     }
-    const auto png = io::encode_png_indexed(gfx2d::kScreenWidth, gfx2d::kScreenHeight, picture, rgb);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06ld.png", m_frames);
-    std::ofstream out(fs::path(m_directory) / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) m_failed = true;
+    m_frame_writer->write(m_frames, picture, rgb);
 }
 
 void Capture::report_progress(io::MusicPosition position) {
@@ -229,6 +224,7 @@ core::Status Capture::finish() {
     if (m_timeline) std::fclose(m_timeline);
     m_timeline = nullptr;
     core::Status sound = m_wav ? m_wav->finish() : core::success();
+    if (m_frame_writer && !m_frame_writer->finish()) m_failed = true;
     m_wav.reset();
     if (m_video) {
         // The encoder is at most a few pictures behind the drawing.

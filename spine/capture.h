@@ -19,6 +19,7 @@
 
 #include "core/effect.h"
 #include "core/result.h"
+#include "spine/frame_writer.h"
 #include "spine/video_encoder.h"
 #include "io/music.h"
 #include "io/wav.h"
@@ -86,6 +87,7 @@ private:
     std::string m_events;
     std::vector<std::int16_t> m_sound;
     std::vector<std::uint8_t> m_rgb;
+    std::unique_ptr<FrameWriter> m_frame_writer;  // PNG frames, on a thread of their own
     std::optional<io::WavWriter> m_wav;
     std::FILE* m_timeline = nullptr;
     std::unique_ptr<VideoEncoder> m_video;

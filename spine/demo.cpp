@@ -237,6 +237,7 @@ int run(int argc, const char* const* argv) {
         capture = std::move(opened).value();
         Zorvel::TheWindow().SetFixedStep(1.0 / kCaptureRate);
         Zorvel::TheWindow().SetVsync(false);
+        Zorvel::TheWindow().SetShowing(false);
         connection.emplace(*capture);
     }
     // A benchmark runs on the same clock, shows nothing and keeps nothing.

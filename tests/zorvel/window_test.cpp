@@ -95,6 +95,25 @@ TEST_F(WindowTest, QuitRequestHoldsForEveryLaterUpdate) {
     EXPECT_FALSE(window.Update());  // a request seen during loading is not lost
 }
 
+// A capture shows nothing, yet Escape, a closed window and Ctrl-C (a quit
+// event) still reach the frame loop, and its clock still runs.
+TEST_F(WindowTest, WithoutShowingTheEventsAndTheClockStillRun) {
+    window.SetShowing(false);
+    window.SetFixedStep(1.0 / 70.0);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    EXPECT_TRUE(window.Update());
+    EXPECT_TRUE(window.HasKeyGoneDown(Key::Escape));
+    EXPECT_DOUBLE_EQ(window.Time(), 1.0 / 70.0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(window.Update());
+    EXPECT_DOUBLE_EQ(window.Time(), 2.0 / 70.0);
+}
+
 // A clock that moves only when the test says so: by sleeps and by the work
 // a frame is said to take. Counts microseconds.
 struct FakeTime {
