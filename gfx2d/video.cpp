@@ -8,6 +8,7 @@
 
 #include "core/convert.h"
 #include "core/cpu_time.h"
+#include "gfx2d/conversion.h"
 #include "zorvel/zorvel.h"
 
 namespace gfx2d {
@@ -39,7 +40,7 @@ bool deliver() {
     const std::uint8_t* in = g_video.framebuffers[0];
     if (out && in) {
         const double started = g_video.timing ? core::thread_cpu_seconds() : 0.0;
-        for (int i = 0; i < kScreenPixels; ++i) out[i] = g_video.palette[in[i]];
+        convert_picture(std::span(in, kScreenPixels), g_video.palette, std::span(out, kScreenPixels));
         if (g_video.timing) g_video.conversion_seconds += core::thread_cpu_seconds() - started;
     }
     const bool alive = Zorvel::UpdateWindow();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx2d/blit.h"
+#include "gfx2d/conversion.h"
 #include "gfx2d/image_library.h"
 
 namespace {
@@ -84,22 +85,28 @@ BENCHMARK_CAPTURE(BM_DrawImage, keyed, false, true);
 BENCHMARK_CAPTURE(BM_DrawImage, run_length, true, false);
 BENCHMARK_CAPTURE(BM_DrawImage, run_length_keyed, true, true);
 
-// The presentation's conversion: one table look-up and one 32-bit store per
-// pixel, as the video layer's delivery does.
-void BM_PaletteConversion(benchmark::State& state) {
+// The presentation's conversion, the very function the video layer's
+// delivery calls, and the plain loop it is checked against.
+void BM_PaletteConversion(benchmark::State& state, bool plain) {
     const std::vector<std::uint8_t> picture = scene_like_pixels();
     std::array<std::uint32_t, gfx2d::kPaletteColours> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint32_t>(i * 0x010203u);
+    for (int i = 0; i < gfx2d::kPaletteColours; ++i) {
+        palette[static_cast<std::size_t>(i)] = gfx2d::expand_colour(i & 63, (i >> 2) & 63, i >> 3);
+    }
     std::vector<std::uint32_t> window(kPixels);
     for (auto _ : state) {
-        const std::uint8_t* in = picture.data();
-        std::uint32_t* out = window.data();
-        for (std::size_t i = 0; i < kPixels; ++i) out[i] = palette[in[i]];
+        if (plain) {
+            gfx2d::convert_picture_plain(picture, palette, window);
+        } else {
+            gfx2d::convert_picture(picture, palette, window);
+        }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kConvertedBytes));
+    state.counters["vector"] = !plain && gfx2d::has_vector_conversion() ? 1 : 0;
 }
-BENCHMARK(BM_PaletteConversion);
+BENCHMARK_CAPTURE(BM_PaletteConversion, program, false);
+BENCHMARK_CAPTURE(BM_PaletteConversion, plain, true);
 
 // The same 256,000 bytes the conversion writes, copied.
 void BM_MemcpyConverted(benchmark::State& state) {
