@@ -1,6 +1,7 @@
 // Image blitters: plain blocks are clipped once and copied row by row;
-// run-length streams are decoded run by run and each run is cut into row
-// pieces, clipped as they are filled unless the image lies wholly on screen.
+// run-length streams are decoded stretch by stretch (literal codes copied,
+// runs filled) into row pieces, cut to the visible columns of their row
+// unless the image lies wholly on the screen.
 #include "gfx2d/blit.h"
 
 #include <algorithm>
@@ -79,67 +80,133 @@ void copy_block(const PixelBlock& block, Screen screen, Coord x, Coord y, std::u
     }
 }
 
-// Most runs are a few pixels long: a store loop beats a call for those.
-constexpr std::size_t kShortRun = 16;
+// Most runs and literal stretches are a few pixels long: a store loop
+// beats a call for those.
+constexpr std::size_t kShortPiece = 16;
+
+void copy_pixels(std::uint8_t* destination, const std::uint8_t* source, std::size_t count) {
+    if (count < kShortPiece) {
+        for (std::size_t i = 0; i < count; ++i) destination[i] = source[i];
+    } else {
+        std::memcpy(destination, source, count);
+    }
+}
 
 void fill(std::uint8_t* destination, std::size_t count, std::uint8_t colour) {
-    if (count < kShortRun) {
+    if (count < kShortPiece) {
         for (std::size_t i = 0; i < count; ++i) destination[i] = colour;
     } else {
         std::memset(destination, colour, count);
     }
 }
 
-// Fills `count` pixels of screen row `row` from column `left`, keeping only
-// what lies on the screen.
-void fill_row_piece(Screen screen, Coord left, Coord row, Coord count, std::uint8_t colour) {
-    if (row < 0 || row >= kScreenHeight) return;
-    const Coord from = std::max<Coord>(left, 0);
-    const Coord to = std::min<Coord>(left + count, kScreenWidth);
-    if (from >= to) return;
-    fill(screen.data() + screen_offset(from, row), static_cast<std::size_t>(to - from), colour);
+// Where one image row of a run-length image lands: the screen offset of
+// its column 0, and its columns [first, last) that are on the screen (none
+// when the row is off the screen). Worked out once per row; the pieces of
+// the row are then cut to it with a min and a max.
+struct RowWindow {
+    std::ptrdiff_t origin = 0;
+    Coord first = 0;
+    Coord last = 0;
+};
+
+// The visible columns are the same for every row: `first` and `last` come
+// from the image's x alone.
+RowWindow row_window(Coord x, Coord screen_row, Coord first, Coord last) {
+    if (screen_row < 0 || screen_row >= kScreenHeight) return {};
+    return {static_cast<std::ptrdiff_t>(screen_row * kScreenWidth + x), first, last};
 }
 
-// Decodes the stream as one sequence of width x height pixels: a run that
-// reaches the end of an image row carries on at the left of the next. An
-// image wholly on the screen skips the per-piece clipping (kClipped false).
+// Image columns [column, column + count) of a row, cut to its window: the
+// screen offset of the first visible one, how many columns were cut off on
+// the left and how many are visible. An image wholly on the screen
+// (kClipped false) has nothing to cut.
+struct Piece {
+    std::ptrdiff_t at = 0;
+    Coord skipped = 0;
+    Coord count = 0;
+};
+template <bool kClipped>
+Piece cut(const RowWindow& row, Coord column, Coord count) {
+    if constexpr (!kClipped) return {row.origin + static_cast<std::ptrdiff_t>(column), 0, count};
+    const Coord from = std::max(column, row.first);
+    const Coord to = std::min(column + count, row.last);
+    if (from >= to) return {};
+    return {row.origin + static_cast<std::ptrdiff_t>(from), from - column, to - from};
+}
+
+// A stretch of literal codes is a stretch of pixels, each code its own
+// colour: copied in one go (keyed: all but the key colour).
+template <bool kKeyed, bool kClipped>
+void put_literals(Screen screen, const RowWindow& row, Coord column, const std::uint8_t* codes, Coord count,
+                  std::uint8_t key) {
+    const Piece piece = cut<kClipped>(row, column, count);
+    if (piece.count <= 0) return;
+    std::uint8_t* destination = screen.data() + piece.at;
+    const std::uint8_t* source = codes + piece.skipped;
+    const auto n = static_cast<std::size_t>(piece.count);
+    if constexpr (kKeyed) {
+        for (std::size_t i = 0; i < n; ++i) destination[i] = source[i] == key ? destination[i] : source[i];
+    } else {
+        copy_pixels(destination, source, n);
+    }
+}
+
+template <bool kClipped>
+void put_run(Screen screen, const RowWindow& row, Coord column, Coord count, std::uint8_t colour) {
+    const Piece piece = cut<kClipped>(row, column, count);
+    if (piece.count > 0) fill(screen.data() + piece.at, static_cast<std::size_t>(piece.count), colour);
+}
+
+// How many codes from `at` on are literals, at most `limit`.
+Coord literal_stretch(std::span<const std::uint8_t> stream, std::size_t at, Coord limit) {
+    const std::size_t end = std::min(stream.size(), at + static_cast<std::size_t>(limit));
+    std::size_t next = at;
+    while (next < end && stream[next] < kRunCodeBase) ++next;
+    return static_cast<Coord>(next - at);
+}
+
+// Decodes the stream as one sequence of width x height pixels: a stretch of
+// literal codes is copied at once, a run is filled at once, and a run that
+// reaches the end of an image row carries on at the left of the next.
 template <bool kKeyed, bool kClipped>
 void draw_run_length(const Image& image, Screen screen, Coord x, Coord y, std::uint8_t key) {
     const Coord width = image.width;
     const Coord height = image.height;
+    const Coord first = std::clamp<Coord>(-x, 0, width);
+    const Coord last = std::clamp<Coord>(kScreenWidth - x, 0, width);
+    if (first >= last || y + height <= 0) return;
+    const Coord end_row = std::min<Coord>(height, kScreenHeight - y);  // rows below the screen are not decoded
     const std::span<const std::uint8_t> stream = image.data;
     std::size_t at = 0;
-    Coord column = 0;
     Coord row = 0;
-    std::size_t row_start = kClipped ? 0 : screen_offset(x, y);
-    while (row < height && at < stream.size()) {
-        if (kClipped && y + row >= kScreenHeight) return;  // the rest lies below the screen
-        const std::uint8_t code = stream[at++];
-        Coord run = 1;
-        std::uint8_t colour = code;
-        if (code >= kRunCodeBase) {
-            if (at >= stream.size()) return;
-            run = code - kRunCodeBase;
-            colour = stream[at++];
+    Coord column = 0;
+    RowWindow window = row_window(x, y, first, last);
+    const auto next_row = [&] {
+        column = 0;
+        ++row;
+        window = row_window(x, y + row, first, last);
+    };
+    while (row < end_row && at < stream.size()) {
+        if (stream[at] < kRunCodeBase) {
+            const Coord count = literal_stretch(stream, at, width - column);
+            put_literals<kKeyed, kClipped>(screen, window, column, stream.data() + at, count, key);
+            at += static_cast<std::size_t>(count);
+            column += count;
+            if (column == width) next_row();
+            continue;
         }
+        if (at + 1 >= stream.size()) return;
+        Coord run = stream[at] - kRunCodeBase;
+        const std::uint8_t colour = stream[at + 1];
+        at += 2;
         const bool visible = !kKeyed || colour != key;
-        while (run > 0 && row < height) {
+        while (run > 0 && row < end_row) {
             const Coord piece = std::min(run, width - column);
-            if (visible) {
-                if constexpr (kClipped) {
-                    fill_row_piece(screen, x + column, y + row, piece, colour);
-                } else {
-                    fill(screen.data() + row_start + static_cast<std::size_t>(column), static_cast<std::size_t>(piece),
-                         colour);
-                }
-            }
+            if (visible) put_run<kClipped>(screen, window, column, piece, colour);
             run -= piece;
             column += piece;
-            if (column == width) {
-                column = 0;
-                ++row;
-                row_start += kScreenWidth;
-            }
+            if (column == width) next_row();
         }
     }
 }
