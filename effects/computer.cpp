@@ -86,7 +86,7 @@ void update(State& s, float dt, const Tuning& t) {
     if (s.pulse_left > 0.0f) s.pulse_left -= dt * t.pulse_speed;
     if (s.leaving) {
         s.leave_time += dt;
-        if (s.sliding) s.m = std::min(s.m + dt / t.anim_time, 1.0f);
+        if (s.sliding) s.m = std::min(s.m + kit::done_share(dt, t.anim_time), 1.0f);
     }
     if (s.ping) {
         s.ping_left -= dt;
@@ -95,7 +95,7 @@ void update(State& s, float dt, const Tuning& t) {
     for (Exit& e : s.exits) {
         if (!e.on) continue;
         e.timer = std::min(e.timer + dt, t.hide_time);
-        const float p = e.timer / t.hide_time;
+        const float p = kit::done_share(e.timer, t.hide_time);
         const float w = p * p * p * p;
         e.current = core::to_int((1.0f - w) * e.start + w * e.end);
     }
@@ -120,6 +120,22 @@ float ping_position(int random_value) {
     const float f = float(random_value) * 3.0518509e-05f;
     return (1.0f - f) * -0.5f + f * 0.5f;
 }
+
+TraceInput trace_input(const State& s, const TraceTuning& t) {
+    return TraceInput{
+        .rise = s.leave_time * t.intensify,
+        .pulse_strength = kit::left_share(s.pulse_left, t.pulse_time),
+        .ping_strength = kit::left_share(s.ping_left, t.ping_time),
+        .pulse_centre = 2.0f * s.pulse_left - 2.0f,
+        .ping = s.ping,
+        .ping_position = s.ping_position,
+        .ping_falloff = t.ping_falloff,
+        .pulse_scale = t.pulse_scale,
+        .ping_scale = t.ping_scale,
+    };
+}
+
+bool trace_drawn(float leave_time, float intensify) { return leave_time * intensify < kTraceGone; }
 
 TraceSample trace_sample(int column, float noise_sum, const TraceInput& in) {
     const float u = (float(column) - kTraceCentre) / kTraceHalfWidth;
@@ -240,17 +256,12 @@ void update(float dt) {
 }
 
 void draw_trace(const cs::State& st, gfx2d::Screen screen) {
-    const cs::TraceInput in{
-        .rise = st.leave_time * g_intensify.value,
-        .pulse_strength = st.pulse_left / g_pulse_time.value,
-        .ping_strength = st.ping_left / g_ping_time.value,
-        .pulse_centre = 2.0f * st.pulse_left - 2.0f,
-        .ping = st.ping,
-        .ping_position = st.ping_position,
-        .ping_falloff = g_ping_falloff.value,
-        .pulse_scale = g_pulse_scale.value,
-        .ping_scale = g_ping_scale.value,
-    };
+    const cs::TraceInput in = cs::trace_input(st, {.intensify = g_intensify.value,
+                                                   .pulse_time = g_pulse_time.value,
+                                                   .ping_time = g_ping_time.value,
+                                                   .ping_falloff = g_ping_falloff.value,
+                                                   .pulse_scale = g_pulse_scale.value,
+                                                   .ping_scale = g_ping_scale.value});
     constexpr int kBottom = gfx2d::kScreenHeight - 1;
     cs::TraceSample previous;
     for (int i = cs::kTraceFirstColumn; i <= cs::kTraceLastColumn; i += cs::kTraceStep) {
@@ -296,7 +307,7 @@ void draw() {
     for (int i = 0; i < cs::kBoxes; ++i)
         gfx2d::draw_image(lib.at(s.images.box[st.boxes[i]]), screen, s.box_x[i], cs::kBoxY - lift);
 
-    if (st.leave_time * g_intensify.value < cs::kTraceGone) draw_trace(st, screen);
+    if (cs::trace_drawn(st.leave_time, g_intensify.value)) draw_trace(st, screen);
 
     if (st.title_shown) {
         const gfx2d::Image& title = lib.at(s.images.title);

@@ -76,7 +76,7 @@ void set_exits(State& state, float title_y, float shoulders_end_y, float head_en
 struct Tuning {
     float noise_speed0 = 1, noise_speed1 = 1;
     float pulse_speed = 1;
-    float anim_time = 4;
+    float anim_time = 4;  // a slide-in or hide time of zero or below is instant
     float hide_time = 1;
 };
 
@@ -115,6 +115,20 @@ struct TraceInput {
     float pulse_scale = 100;
     float ping_scale = 20;
 };
+// The settings the trace reads each frame.
+struct TraceTuning {
+    float intensify = 10;  // rise per second of leave time
+    float pulse_time = 2, ping_time = 2;
+    float ping_falloff = 1;
+    float pulse_scale = 100, ping_scale = 20;
+};
+// The trace's constants for this frame; a pulse or ping time of zero or
+// below makes that pulse or ping instant: it adds nothing.
+TraceInput trace_input(const State& state, const TraceTuning& tuning);
+// Whether the trace is drawn at all: it has risen off the screen once
+// leave time x intensify reaches kTraceGone.
+bool trace_drawn(float leave_time, float intensify);
+
 inline constexpr int kTraceFirstColumn = 10;
 inline constexpr int kTraceLastColumn = 310;
 inline constexpr int kTraceStep = 2;

@@ -30,7 +30,7 @@ core::Status check_library(const gfx2d::ImageLibrary& library) {
 bool advance(State& s, float dt, const Timing& t) {
     if (!s.running) return false;
     s.elapsed = std::min(s.elapsed + dt, t.total);
-    const float f = s.elapsed / t.total;
+    const float f = kit::done_share(s.elapsed, t.total);
     s.y = core::to_int((1.0f - f) * -kSlideHeight);
     bool fade_out = false;
     if (s.elapsed > t.total - t.fade && !s.fade_out_started) {

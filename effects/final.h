@@ -30,7 +30,7 @@ inline constexpr int kRightX = 292;
 core::Status check_library(const gfx2d::ImageLibrary& library);
 
 struct Timing {
-    float total = 4.0f;      // seconds of the slide; the fade-out ends with it
+    float total = 4.0f;      // seconds of the slide (none: instant); the fade-out ends with it
     float fade = 1.0f;       // seconds of each fade
     float anim = 0.25f;      // seconds per animation frame
 };

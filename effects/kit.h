@@ -98,6 +98,23 @@ core::Status find_images(const gfx2d::ImageLibrary& library, std::span<const Wan
 core::Status holds_images(const gfx2d::ImageLibrary& library, std::size_t needed);
 
 // ---------------------------------------------------------------------------
+// Timed changes
+
+// A change whose length is a setting (a slide, a pulse, a scene's whole
+// run). A length of zero or below, or NaN, makes it instant: complete on the
+// next update, as a palette fade of such a length is. Dividing by the length
+// instead would give infinities and NaN, and a negative length would run the
+// change backwards.
+
+// The share of a change of `length` seconds done after `elapsed` seconds:
+// 1 for an instant change.
+inline float done_share(float elapsed, float length) { return length > 0.0f ? elapsed / length : 1.0f; }
+
+// The share of a change of `length` seconds still to come with `left`
+// seconds remaining: 0 for an instant change, which is already over.
+inline float left_share(float left, float length) { return length > 0.0f ? left / length : 0.0f; }
+
+// ---------------------------------------------------------------------------
 // Registering and loading
 
 // What the shared init needs to know about a scene.

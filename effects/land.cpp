@@ -168,7 +168,7 @@ bool advance(Motion& m, float dt, const Timing& timing) {
 
     if (m.phase > kTranslationStartPhase) m.translating = 1;
     if (m.translating) {
-        m.progress = std::clamp(m.progress + dt / timing.translation_time, 0.0f, 1.0f);
+        m.progress = std::clamp(m.progress + kit::done_share(dt, timing.translation_time), 0.0f, 1.0f);
         m.translation = mix(kTranslationStart, kTranslationEnd, m.progress);
     }
 

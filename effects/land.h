@@ -81,7 +81,7 @@ struct Motion {
 
 struct Timing {
     float proj_frame_time = 0.1f;
-    float translation_time = 1.0f;
+    float translation_time = 1.0f;  // zero or below: the move is instant
 };
 
 inline constexpr gfx3d::Vector3 kTranslationStart{0.0f, -1.0f, 3.5f};

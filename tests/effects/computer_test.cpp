@@ -189,6 +189,41 @@ TEST(ComputerTrace, PulseAndPingSamples) {
     }
 }
 
+// A slide-in, hide, pulse or ping time of zero or below makes that change
+// instant: the next update puts it at its end, and nothing turns into an
+// infinity, a NaN or a slide that runs backwards.
+TEST(ComputerClock, TimesOfZeroOrBelowAreInstant) {
+    constexpr float dt = 1.0f / 70.0f;
+    for (const float time : {0.0f, -1.0f}) {
+        SCOPED_TRACE(time);
+        cs::State s;
+        cs::set_exits(s, 93.0f, 10.0f, 10.0f);
+        s.leaving = s.sliding = true;
+        for (cs::Exit& e : s.exits) e.on = true;
+        cs::update(s, dt, cs::Tuning{.anim_time = time, .hide_time = time});
+        EXPECT_EQ(s.m, 1.0f);
+        EXPECT_EQ(cs::slide_row(s.m, 0.0f, 10.0f), 10);
+        for (const cs::Exit& e : s.exits) EXPECT_EQ(e.current, 200) << "from " << e.start;
+        cs::update(s, dt, cs::Tuning{.anim_time = time, .hide_time = time});
+        EXPECT_EQ(s.m, 1.0f);
+        for (const cs::Exit& e : s.exits) EXPECT_EQ(e.current, 200) << "from " << e.start;
+
+        // The pulse and ping events set their clocks to these times; the
+        // trace then rests at its rise alone.
+        s = cs::State{};
+        s.pulse_left = time;
+        s.ping = true;
+        s.ping_left = time;
+        s.leave_time = 1.0f;
+        const cs::TraceInput in = cs::trace_input(s, {.intensify = 10, .pulse_time = time, .ping_time = time});
+        EXPECT_EQ(in.pulse_strength, 0.0f);
+        EXPECT_EQ(in.ping_strength, 0.0f);
+        for (int column = cs::kTraceFirstColumn; column <= cs::kTraceLastColumn; column += cs::kTraceStep) {
+            EXPECT_EQ(cs::trace_sample(column, 0.0f, in).y, 10) << column;
+        }
+    }
+}
+
 TEST(ComputerGlitch, RowsShiftLeftByTheLowThreeBits) {
     std::vector<std::uint8_t> pixels((200 + 1) * 320);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 320);

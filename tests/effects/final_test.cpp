@@ -122,6 +122,18 @@ TEST_F(FinalClock, SlideEndsAtRowZeroAndStays) {
     EXPECT_EQ(s.y, 0);
 }
 
+// A total time of zero or below is an instant slide: the first running
+// frame puts the pictures in place and starts the fade-out, once.
+TEST_F(FinalClock, TotalTimeOfZeroOrBelowIsInstant) {
+    for (const float total : {0.0f, -1.0f}) {
+        fi::State s = running();
+        EXPECT_TRUE(fi::advance(s, 1.0f / 70.0f, {.total = total}));
+        EXPECT_EQ(s.y, 0) << total;
+        EXPECT_FALSE(fi::advance(s, 1.0f / 70.0f, {.total = total}));
+        EXPECT_EQ(s.y, 0) << total;
+    }
+}
+
 // The frame on which the fade-out starts: the first whose elapsed time is
 // strictly past total - fade; with a fade as long as the slide, the first.
 TEST_F(FinalClock, FadeOutStartsOnceStrictlyPastItsTime) {

@@ -212,6 +212,18 @@ TEST(LandMotion, MovesIntoViewAfterTwoAndAHalfSeconds) {
     EXPECT_FLOAT_EQ(m.translation.z, 0.575f);
 }
 
+// A translation time of zero or below moves the terrain into view at once.
+TEST(LandMotion, TranslationTimeOfZeroOrBelowIsInstant) {
+    for (const float time : {0.0f, -1.0f}) {
+        land::Motion m;
+        m.translating = 1;
+        land::advance(m, 1.0f / 70.0f, {.translation_time = time});
+        EXPECT_EQ(m.progress, 1.0f) << time;
+        EXPECT_FLOAT_EQ(m.translation.y, land::kTranslationEnd.y) << time;
+        EXPECT_FLOAT_EQ(m.translation.z, land::kTranslationEnd.z) << time;
+    }
+}
+
 // The phase is never wrapped, so past 360 degrees the angles keep following
 // the sine; each angle is in 0 to 360 and moves smoothly (through the wrap
 // of ay below 0 included).
