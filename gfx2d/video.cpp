@@ -137,14 +137,17 @@ bool present(float dt) {
         set_palette(PaletteArray(g_video.pending, kPaletteBytes));
         g_video.pending = nullptr;
     }
-    PaletteFade& fade = g_video.fade;
-    if (fade.running && fade.remaining >= 0.0f) {
-        const float progress = fade.duration > 0.0f ? 1.0f - fade.remaining / fade.duration : 1.0f;
-        fade.running = fade.remaining != 0.0f;  // the step at progress 1 is the last
-        if (fade.step) fade.step(progress);
-        fade.remaining = std::clamp(fade.remaining - dt, 0.0f, fade.duration);
-    }
+    step_palette_fade(dt);
     return deliver();
+}
+
+void step_palette_fade(float dt) {
+    PaletteFade& fade = g_video.fade;
+    if (!fade.running || fade.remaining < 0.0f) return;
+    const float progress = fade.duration > 0.0f ? 1.0f - fade.remaining / fade.duration : 1.0f;
+    fade.running = fade.remaining != 0.0f;  // the step at progress 1 is the last
+    if (fade.step) fade.step(progress);
+    fade.remaining = std::clamp(fade.remaining - dt, 0.0f, fade.duration);
 }
 
 }  // namespace gfx2d

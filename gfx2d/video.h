@@ -66,6 +66,10 @@ struct PaletteFade {
     void (*step)(float progress) = nullptr;  // rewrites palette entries
 };
 PaletteFade& palette_fade();
+// One step of the running fade, as present takes it after a frame of dt
+// seconds: the step at progress 1 is its last, after which it is no longer
+// running.
+void step_palette_fade(float dt);
 
 // Told of every picture that reaches the window: framebuffer 0 and the
 // palette it was shown with (capture).

@@ -298,6 +298,44 @@ TEST(CreditsEffect, LoadFailsWithOneLineOrSucceeds) {
     core::cvars().set("credits_zulogo_imagelib", "data/zulogo.zil");
 }
 
+// The scene never clears the screen: the city, drawn opaque at its row,
+// must reach the bottom and both edges at every scroll step, its lights
+// must lie on it, and the silhouette frames must cover every row above it.
+// Otherwise the logo and erased letters stay on screen.
+TEST(CreditsGenerated, EveryFrameRepaintsEveryPixel) {
+    const auto bytes = read_file(kPackDir / "credits.zil");
+    if (bytes.empty()) GTEST_SKIP() << "credits.zil is not built";
+    auto loaded = gfx2d::ImageLibrary::load(bytes, kFile);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const gfx2d::ImageLibrary& library = loaded.value();
+    auto images = cr::find_images(library);
+    ASSERT_TRUE(images.ok()) << images.error();
+    testing::internal::CaptureStdout();
+    effects::credits.init(0);
+    testing::internal::GetCapturedStdout();
+    const int city_y = int(core::cvars().find("credits_city_y")->value);
+
+    const gfx2d::Image& city = library.at(images.value().city);
+    EXPECT_GE(city.width, cr::kScreenWidth);
+    EXPECT_GE(city_y + city.height, 200);
+    for (const std::size_t lights : {images.value().lights_a, images.value().lights_b}) {
+        EXPECT_EQ(library.at(lights).width, city.width);
+        EXPECT_EQ(library.at(lights).height, city.height);
+    }
+    const gfx2d::Image& first = library.at(images.value().silhouette);
+    for (int f = 0; f <= cr::kLastSilhouetteFrame; ++f) {
+        const gfx2d::Image& frame = library.at(images.value().silhouette + std::size_t(f));
+        ASSERT_GE(frame.width, cr::kScreenWidth) << f;
+        ASSERT_GE(frame.height, city_y) << f;
+        const auto pixels = gfx2d::decode_image(frame);
+        int holes = 0;
+        for (int y = 0; y < city_y; ++y) {
+            for (int x = 0; x < cr::kScreenWidth; ++x) holes += pixels[std::size_t(y * frame.width + x)] == first.key;
+        }
+        EXPECT_EQ(holes, 0) << "silhouette frame " << f << " leaves pixels above the city undrawn";
+    }
+}
+
 TEST(CreditsGenerator, SameBytesOnEveryRun) {
     if (!fs::exists(kGenerator)) GTEST_SKIP() << kGenerator << " is not built";
     const auto runs = scene_test::generate_twice(kGenerator, {"credits.zil", "zulogo.zil"});

@@ -3,10 +3,11 @@
 // "credits.zil", in the room palette (tools/room/palette.h) with the font
 // colours at 240 - 251 (tools/fonts/fonts.h); stored order, the silhouette's
 // frames following its first as the scene addresses them by position:
-//   room-city-64c                         the city, 334 x 110, scrolls     run-length
+//   room-city-64c                         the city and the river, 334 x    run-length
+//                                         180, scrolls, drawn at row 20
 //   room-city-b01, room-city-b02          the lights overlays, city-sized  run-length (key 255)
-//   room-silhouette1 .. room-silhouette11 the window and the coder, 320 x  run-length (key 255)
-//                                         130, drawn at (0, 0)
+//   room-silhouette1 .. room-silhouette11 the room around the window and   run-length (key 255)
+//                                         the coder, 320 x 200 at (0, 0)
 //   font-upper, font-lower                the glyph sheets                 plain
 // "zulogo.zil": one image, "zu-logo", with the logo palette (logo.h); its
 // top-left pixel, black, is its key.

@@ -8,6 +8,7 @@
 
 #include "tools/artkit/grid.h"  // Canvas
 #include "tools/room/city.h"    // City
+#include "tools/room/layout.h"  // kCityY, kRoomWidth, kRoomHeight
 
 namespace credits_gen {
 
@@ -16,10 +17,18 @@ namespace credits_gen {
 inline constexpr int kCityScroll = 14;
 inline constexpr int kCityWidth = 320 + kCityScroll;
 
-// Silhouette frames, and where the text starts below the city (the heading
-// row), which the silhouette never reaches.
+// The city fills the screen from its row (room::kCityY) to the bottom: the
+// skyline across the river, and the river the credits are typed over, dark
+// from the far quay down. The silhouette frames cover the rows above it and
+// stand in front of it. So every frame repaints every pixel, and the text's
+// erasing needs nothing but the scene drawn again.
+inline constexpr int kCityHeight = room::kRoomHeight - room::kCityY;
+inline constexpr int kSkylineHeight = 102;  // city rows above the water
+inline constexpr int kQuayHeight = 3;       // the far quay's wall, the lamps above it
+
+// Silhouette frames: the window seen from the room, the coder sitting on
+// its floor before it.
 inline constexpr int kSilhouetteFrames = 11;
-inline constexpr int kTextTop = 130;
 
 room::City draw_credits_city();
 
@@ -28,9 +37,10 @@ room::City draw_credits_city();
 // burning brighter (one each), so each switch on shows a changed city.
 std::vector<artkit::Canvas> draw_lights(const room::City& city);
 
-// The window frame and the coder sitting before it, rim-lit by the city,
-// 320 x kTextTop, drawn at (0, 0): frame by frame he turns his head slowly
-// from the screen on his left to the view.
+// The room around the window and the coder sitting before it, rim-lit by
+// the city, 320 x 200 drawn at (0, 0), transparent where the glass shows
+// the city: frame by frame he turns his head slowly from the screen on his
+// left to the view.
 std::vector<artkit::Canvas> draw_silhouettes();
 
 }  // namespace credits_gen
