@@ -142,8 +142,13 @@ bool Window::Open(const char* title, int width, int height, bool fullscreen, boo
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
     if (fullscreen) {
-        m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // A borderless window covering the screen from its corner, as a
+        // popup window would: it needs no window manager's help, so it
+        // covers the screen on a bare X server too (SDL's desktop
+        // fullscreen there stays a small window in the middle).
+        SDL_Rect screen{0, 0, width, height};
+        SDL_GetDisplayBounds(0, &screen);
+        m_window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h, SDL_WINDOW_BORDERLESS);
     } else {
         m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * m_scale,
                                     height * m_scale, 0);
@@ -273,7 +278,15 @@ bool Window::Present() {
     SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), m_width * static_cast<int>(sizeof(std::uint32_t)));
     const Placement placement = PicturePlacement();
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);  // the black bands, when there are any
+    SDL_RenderClear(m_renderer);
+    if (placement.bands) {
+        // Filled as rectangles too: some OpenGL drivers leave a cleared
+        // buffer's edges unshown until something is drawn there.
+        const SDL_Rect bands[] = {{0, 0, m_windowWidth, placement.y},
+                                  {0, placement.y + placement.height, m_windowWidth,
+                                   m_windowHeight - placement.y - placement.height}};
+        SDL_RenderFillRects(m_renderer, bands, 2);
+    }
     const SDL_Rect destination{placement.x, placement.y, placement.width, placement.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &destination);
     SDL_RenderPresent(m_renderer);
