@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -184,6 +185,10 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
     return result;
 }
 
+// A window that closes while it is being looked at is no reason to end
+// the test process (Xlib's default handler would exit).
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 bool exited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
@@ -206,9 +211,12 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        m_server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
+        // "-terminate": the server ends with its last client, so it cannot
+        // outlive a test that ends abruptly.
+        m_server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-terminate"},
                          environment_with({}), &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
@@ -220,6 +228,7 @@ protected:
         m_display_name = ":" + number;
         m_display = XOpenDisplay(m_display_name.c_str());
         if (!m_display) GTEST_SKIP() << "Xvfb started but its display " << m_display_name << " does not answer";
+        XSetErrorHandler(ignore_x_error);
 
         m_frames_dir = fs::temp_directory_path() / ("zu_window_" + std::to_string(getpid()));
         fs::remove_all(m_frames_dir);
@@ -231,24 +240,40 @@ protected:
         fs::remove_all(m_frames_dir);
     }
 
-    // The capture's pictures, drawn offscreen: the loading bar and the
-    // demo's first seconds.
+    // The capture's pictures that a real-time run can show still: the
+    // loading bar's (each holds for a step of the bar) and those that hold
+    // for several frames; drawn offscreen, each once.
     std::vector<Picture> captured_pictures() {
         const std::string command = "cd '" + std::string(ZU_BINARY_DIR) +
                                     "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                     kExecutable.string() + "' -capture '" + m_frames_dir.string() +
                                     "' -frames 400 >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
-        std::vector<Picture> pictures;
-        for (int frame = 0;; ++frame) {
+        std::ifstream timeline(m_frames_dir / "timeline.tsv");
+        std::string line;
+        std::getline(timeline, line);  // the header
+        std::vector<Picture> all;
+        std::vector<bool> loading;
+        for (int frame = 0; std::getline(timeline, line); ++frame) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-            if (!fs::exists(m_frames_dir / name)) break;
             auto picture = read_frame(m_frames_dir / name);
             EXPECT_TRUE(picture) << name;
-            if (picture && !uniform(*picture)) pictures.push_back(std::move(*picture));
+            if (!picture) break;
+            all.push_back(std::move(*picture));
+            loading.push_back(line.find("\t-\t-\t-\t") != std::string::npos);
         }
-        return pictures;
+        constexpr std::size_t kHeld = 3;  // frames in a row
+        std::vector<Picture> still;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool held = i + kHeld <= all.size() && std::all_of(all.begin() + static_cast<long>(i) + 1,
+                                                                     all.begin() + static_cast<long>(i + kHeld),
+                                                                     [&](const Picture& p) { return p == all[i]; });
+            if ((loading[i] || held) && !uniform(all[i]) && std::find(still.begin(), still.end(), all[i]) == still.end()) {
+                still.push_back(all[i]);
+            }
+        }
+        return still;
     }
 
     // The demo's window: its place on the screen and its size.
@@ -319,11 +344,10 @@ protected:
             const auto window = find_window();
             if (!window || (*window)[2] != expected[0] || (*window)[3] != expected[1]) continue;
             const Grab first = grab(*window);
-            const Grab second = grab(*window);
-            if (first.pixels.empty() || first != second) continue;
+            if (first.pixels.empty()) continue;
             for (const Picture& picture : pictures) {
                 if (shows(first, layout, picture)) {
-                    matched = true;
+                    matched = grab(*window) == first;  // and it held still
                     break;
                 }
             }
@@ -342,7 +366,7 @@ protected:
 
 TEST_F(RealWindow, ShowsTheCapturesPicturesScaledAndFullscreenWithBands) {
     const std::vector<Picture> pictures = captured_pictures();
-    ASSERT_GT(pictures.size(), 10u);
+    ASSERT_GT(pictures.size(), 10u);  // the loading bar's steps at least
 
     // Windowed at scale 2: the client area is the picture, twice as large.
     EXPECT_TRUE(window_shows_a_capture_picture("-scale 2", {640, 400}, {0, 640, 400}, pictures));
