@@ -52,11 +52,17 @@ run_demo() {  # label, executable, arguments...
   fi
 }
 
+# The real executable's runs leave leak checking out: SDL loads and unloads
+# system libraries of its own (its drivers' helpers), whose few hundred
+# small allocations still held at exit are none of ours and cannot be told
+# apart once their library is gone. The tests keep it.
+DEMO_ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+
 address() {
   configure "$ASAN_DIR" ON
   cmake --build "$ASAN_DIR"
   (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)")
-  run_demo timeline "$ASAN_DIR/zu-sirel" -capture "$WORK_DIR/timeline"
+  ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo timeline "$ASAN_DIR/zu-sirel" -capture "$WORK_DIR/timeline"
   rm -rf "$WORK_DIR/timeline"
 }
 
@@ -65,7 +71,8 @@ slice() {
   cmake --build "$ASAN_DIR" --target zu-sirel
   local scene
   for scene in Computer Sirel Twister; do
-    run_demo "$scene" "$ASAN_DIR/zu-sirel" -scene "$scene" -frames 300 -capture "$WORK_DIR/$scene"
+    ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo "$scene" "$ASAN_DIR/zu-sirel" -scene "$scene" -frames 300 \
+      -capture "$WORK_DIR/$scene"
     rm -rf "${WORK_DIR:?}/$scene"
   done
 }
