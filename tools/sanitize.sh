@@ -27,7 +27,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # A report ends the process with exit code 86, which nothing else uses.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=86
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=86
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=86:suppressions=$ROOT_DIR/tools/tsan.supp
 
 WORK_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zu-sanitize.XXXXXX")
 trap 'rm -rf "$WORK_DIR"' EXIT
