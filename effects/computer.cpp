@@ -224,14 +224,12 @@ cs::ErrorBoxes& error_boxes() {
 core::Status load() {
     Scene& s = scene();
     s = Scene{};
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto images = cs::find_images(library.value());
-    if (!images) return core::Error{images.error()};
+    auto loaded = kit::load_library(g_imagelib.text, cs::find_images);
+    if (!loaded) return core::Error{loaded.error()};
     auto file = gfx2d::load_palette(g_palette.text);
     if (!file) return core::Error{file.error()};
-    s.library = std::move(library).value();
-    s.images = images.value();
+    s.library = std::move(loaded->library);
+    s.images = loaded->images;
     s.palettes = cs::build_palettes(s.library->palette(), file.value());
     const gfx2d::ImageLibrary& lib = *s.library;
     s.head_x = gfx2d::centred_x(lib.at(s.images.head));

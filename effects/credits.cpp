@@ -239,17 +239,15 @@ bool loaded() {
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto images = credits_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
+    auto loaded = kit::load_library(g_imagelib.text, credits_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
     auto logo = gfx2d::load_image_library(g_logo_imagelib.text);
     if (!logo) return core::Error{logo.error()};
     if (logo.value().count() == 0) return core::Error{logo.value().file_name() + ": no logo image"};
     if (auto key = gfx2d::corner_key(logo.value(), 0); !key) return core::Error{key.error()};
-    s.library = std::move(library).value();
+    s.library = std::move(loaded->library);
     s.logo = std::move(logo).value();
-    s.images = images.value();
+    s.images = loaded->images;
     // The fonts keep views into the scene library, which now stays put.
     auto upper = gfx2d::load_font(g_font_upper.text, *s.library);
     if (!upper) return core::Error{upper.error()};

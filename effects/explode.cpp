@@ -7,7 +7,6 @@
 #include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
-#include "gfx2d/pack_assets.h"
 #include "gfx2d/video.h"
 
 namespace effects {
@@ -54,15 +53,13 @@ Scene& scene() { static Scene instance; return instance; }
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto images = explode_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
+    auto loaded = kit::load_library(g_imagelib.text, explode_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
     // The coder's transparent colour is his first frame's top-left pixel.
-    auto key = gfx2d::corner_key(library.value(), images.value().chara);
+    auto key = gfx2d::corner_key(loaded->library, loaded->images.chara);
     if (!key) return core::Error{key.error()};
-    s.library = std::move(library).value();
-    s.images = images.value();
+    s.library = std::move(loaded->library);
+    s.images = loaded->images;
     s.chara_key = key.value();
     // Load starts every clock and frame afresh; only the event touches the
     // exploding flag.

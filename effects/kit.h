@@ -5,8 +5,8 @@
 //     #include "effects/kit.h"
 //
 //     namespace effects {
-//     namespace my_scene {                    // the pure parts, open to tests:
-//     core::Result<Images> find_images(...);  // declared in effects/my_scene.h
+//     namespace my_scene {  // the pure parts, open to tests, declared in effects/my_scene.h:
+//     core::Result<Images> find_images(const gfx2d::ImageLibrary& library);
 //     void advance(State&, float dt, ...);
 //     }  // namespace my_scene
 //
@@ -18,15 +18,18 @@
 //     // Registered in this order at phase 0 (the console lists them so).
 //     core::Cvar* const kCvars[] = {&g_imagelib, &g_speed};
 //
-//     struct Scene { std::optional<gfx2d::ImageLibrary> library; ... };
+//     struct Scene { std::optional<gfx2d::ImageLibrary> library; Images images; ... };
 //     Scene& scene() { static Scene instance; return instance; }
 //
 //     // Phase 1: load everything or return the first error, which reads
 //     // "<file>: <problem>"; the kit prefixes the scene's name and logs it.
 //     core::Status load() {
-//         auto library = gfx2d::load_image_library(g_imagelib.text);
-//         if (!library) return core::Error{library.error()};
+//         Scene& s = scene();
+//         auto loaded = kit::load_library(g_imagelib.text, my_scene::find_images);
+//         if (!loaded) return core::Error{loaded.error()};
 //         ...
+//         s.library = std::move(loaded->library);
+//         s.images = loaded->images;
 //         return core::success();
 //     }
 //     void shutdown() { scene().library.reset(); }  // also runs when load fails
@@ -60,12 +63,15 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/cvars.h"            // core::Cvar
 #include "core/effect.h"           // core::Effect
 #include "core/result.h"           // core::Status
 #include "effects/effects.h"       // the descriptors, draw_black
 #include "gfx2d/image_library.h"   // gfx2d::ImageLibrary
+#include "gfx2d/pack_assets.h"     // load_image_library
 
 namespace effects::kit {
 
@@ -96,6 +102,30 @@ core::Status find_images(const gfx2d::ImageLibrary& library, std::span<const Wan
 // Checks that the library holds at least `needed` images, for scenes that
 // take frames by position. Fails with "<file>: holds <n> images, needs <m>".
 core::Status holds_images(const gfx2d::ImageLibrary& library, std::size_t needed);
+
+// A scene's image library with the positions of the images it draws.
+template <typename Images>
+struct LoadedLibrary {
+    gfx2d::ImageLibrary library;
+    Images images;
+};
+
+// Loads the image library `name` from the pack and finds the scene's images
+// in it with `find`, a function of the library that returns a core::Result
+// (the scene's find_images). The first failure is the result, its message
+// unchanged: the library's own, else the find's. A library comes back only
+// with its images found.
+template <typename Find>
+auto load_library(std::string_view name, Find&& find) {
+    using Found = std::invoke_result_t<Find&, const gfx2d::ImageLibrary&>;
+    using Images = std::remove_cvref_t<decltype(std::declval<Found&>().value())>;
+    using Loaded = core::Result<LoadedLibrary<Images>>;
+    auto library = gfx2d::load_image_library(name);
+    if (!library) return Loaded{core::Error{library.error()}};
+    auto images = find(std::as_const(library.value()));
+    if (!images) return Loaded{core::Error{images.error()}};
+    return Loaded{LoadedLibrary<Images>{std::move(library).value(), std::move(images).value()}};
+}
 
 // ---------------------------------------------------------------------------
 // Timed changes

@@ -15,7 +15,6 @@
 #include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
-#include "gfx2d/pack_assets.h"
 #include "gfx2d/video.h"
 #include "gfx3d/noise.h"
 #include "gfx3d/pipeline.h"
@@ -237,12 +236,10 @@ Scene& scene() { static Scene instance; return instance; }
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(kLibraryName);
-    if (!library) return core::Error{library.error()};
-    auto images = land_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
-    s.library = std::move(library).value();
-    s.images = images.value();
+    auto loaded = kit::load_library(kLibraryName, land_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
+    s.library = std::move(loaded->library);
+    s.images = loaded->images;
     std::ranges::copy(s.library->palette(), s.palette.begin());
     land_scene::apply_contour_palette(s.palette);
     s.mask = land_scene::make_mask_table();

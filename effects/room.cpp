@@ -167,22 +167,20 @@ int city_y() { return core::to_int(room_model::city_row.value); }
 
 core::Status load() {
     Scene& s = scene();
-    auto room = gfx2d::load_image_library(g_imagelib.text);
+    auto room = kit::load_library(g_imagelib.text, room_scene::find_images);
     if (!room) return core::Error{room.error()};
-    auto images = room_scene::find_images(room.value());
-    if (!images) return core::Error{images.error()};
-    const gfx2d::Image& room_image = room.value().at(images.value().room);
+    const gfx2d::Image& room_image = room->library.at(room->images.room);
     auto key = gfx2d::image_pixel(room_image, room_scene::kKeyProbeX, room_scene::kKeyProbeY);
-    if (!key) return core::Error{room.value().file_name() + ": " + key.error()};
-    auto chara_key = gfx2d::corner_key(room.value(), room_scene::kCharaFirst);
+    if (!key) return core::Error{room->library.file_name() + ": " + key.error()};
+    auto chara_key = gfx2d::corner_key(room->library, room_scene::kCharaFirst);
     if (!chara_key) return core::Error{chara_key.error()};
     auto typing = gfx2d::load_image_library(g_typing_lib.text);
     if (!typing) return core::Error{typing.error()};
     if (auto held = room_scene::check_typing(typing.value()); !held) return core::Error{held.error()};
 
-    s.room = std::move(room).value();
+    s.room = std::move(room->library);
     s.typing = std::move(typing).value();
-    s.images = images.value();
+    s.images = room->images;
     s.chara_key = chara_key.value();
     s.silhouette = room_scene::silhouette(s.room->palette());
     s.state = room_scene::initial_state(timing());

@@ -13,7 +13,6 @@
 #include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
-#include "gfx2d/pack_assets.h"
 #include "gfx2d/video.h"
 #include "gfx3d/aligned_block.h"
 #include "gfx3d/maths.h"
@@ -234,23 +233,21 @@ std::span<const std::uint8_t, sirel_scene::kTextureBytes> texture_of(const Scene
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto images = sirel_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
+    auto loaded = kit::load_library(g_imagelib.text, sirel_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
     auto texture = gfx3d::aligned_allocate(sirel_scene::kTextureBytes, kTextureAlignment);
     if (!texture) return core::Error{texture.error()};
-    const gfx2d::ImageLibrary& lib = library.value();
+    const gfx2d::ImageLibrary& lib = loaded->library;
     const std::vector<std::uint8_t> texels = gfx2d::decode_image(lib.at(0));
     std::copy(texels.begin(), texels.end(), reinterpret_cast<std::uint8_t*>(texture.value().get()));
-    const std::vector<std::uint8_t> bezel = gfx2d::decode_image(lib.at(images.value().screen));
+    const std::vector<std::uint8_t> bezel = gfx2d::decode_image(lib.at(loaded->images.screen));
     s.key = bezel[std::size_t(kKeyY * gfx2d::kScreenWidth + kKeyX)];
     s.mask = sirel_scene::build_mask(bezel, s.key);
     std::copy(lib.palette().begin(), lib.palette().end(), s.palette.begin());
     for (int component = 0; component < 3; ++component) s.palette[std::size_t(3 * s.key + component)] = 0;
     s.texture = std::move(texture).value();
-    s.images = images.value();
-    s.library = std::move(library).value();
+    s.images = loaded->images;
+    s.library = std::move(loaded->library);
     s.intro.time = 0.0f;
     s.intro.frame = 1;
     s.intro.show_bezel = false;

@@ -19,7 +19,6 @@
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
 #include "gfx2d/line.h"
-#include "gfx2d/pack_assets.h"
 #include "gfx3d/depth_sort.h"
 #include "gfx3d/pack_models.h"
 #include "gfx3d/pipeline.h"
@@ -285,14 +284,13 @@ Scene& scene() {
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto texture = tk::find_texture(library.value(), g_texture.text);
-    if (!texture) return core::Error{texture.error()};
+    auto loaded = kit::load_library(
+        g_imagelib.text, [](const gfx2d::ImageLibrary& library) { return tk::find_texture(library, g_texture.text); });
+    if (!loaded) return core::Error{loaded.error()};
     auto torus = gfx3d::load_model(g_model.text);
     if (!torus) return core::Error{torus.error()};
-    s.library = std::move(library).value();
-    s.texture = texture.value();
+    s.library = std::move(loaded->library);
+    s.texture = loaded->images;
     s.torus = std::move(torus).value();
     s.torus.draw_mode |= 1;  // depth-sorted and textured
 

@@ -13,7 +13,6 @@
 
 #include "effects/kit.h"
 #include "gfx2d/fade.h"
-#include "gfx2d/pack_assets.h"
 #include "gfx2d/video.h"
 #include "gfx3d/depth_shade.h"
 #include "gfx3d/pipeline.h"
@@ -110,10 +109,8 @@ const gfx3d::VisibilitySet& current_set(const Scene& s) { return s.table.entry(s
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_images.text);
-    if (!library) return core::Error{library.error()};
-    auto images = tun3d_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
+    auto loaded = kit::load_library(g_images.text, tun3d_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
 
     auto camera = gfx3d::load_animation(g_cameraanim.text);
     if (!camera) return core::Error{camera.error()};
@@ -127,8 +124,8 @@ core::Status load() {
 
     gfx3d::set_node_flags(*s.node, gfx3d::kNodeLoop);
     s.screen.assign(gfx3d::kMaxVisibleVertices, {});
-    s.library = std::move(library).value();
-    s.images = images.value();
+    s.library = std::move(loaded->library);
+    s.images = loaded->images;
     return core::success();
 }
 

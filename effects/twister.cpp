@@ -243,12 +243,10 @@ Scene& scene() { static Scene instance; return instance; }
 
 core::Status load() {
     Scene& s = scene();
-    auto library = gfx2d::load_image_library(g_imagelib.text);
-    if (!library) return core::Error{library.error()};
-    auto images = twister_scene::find_images(library.value());
-    if (!images) return core::Error{images.error()};
-    s.library.emplace(std::move(library).value());
-    s.images = images.value();
+    auto loaded = kit::load_library(g_imagelib.text, twister_scene::find_images);
+    if (!loaded) return core::Error{loaded.error()};
+    s.library.emplace(std::move(loaded->library));
+    s.images = loaded->images;
     // The font's sheet is in our library, which stays put from here on.
     auto font = gfx2d::load_font(g_font.text, *s.library);
     if (!font) return core::Error{font.error()};
