@@ -2,6 +2,7 @@
 #include "gfx2d/asset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <limits>
 
@@ -36,6 +37,10 @@ std::uint32_t read_u32le(std::span<const std::uint8_t> bytes, std::size_t offset
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
     return value;
+}
+
+float read_f32le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return std::bit_cast<float>(read_u32le(bytes, offset));
 }
 
 // ---------------------------------------------------------------------------

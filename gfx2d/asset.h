@@ -30,6 +30,8 @@ inline constexpr std::size_t kAssetSlotSize = 4;
 // Little-endian reads from a buffer the caller has already bounds-checked.
 std::uint16_t read_u16le(std::span<const std::uint8_t> bytes, std::size_t offset);
 std::uint32_t read_u32le(std::span<const std::uint8_t> bytes, std::size_t offset);
+// An IEEE single stored as its 32 bits, bit for bit (NaNs and all).
+float read_f32le(std::span<const std::uint8_t> bytes, std::size_t offset);
 
 // A loaded asset file. Every offset taken and returned is a file offset (from
 // the first byte of the file); the payload starts at payload_start(). All

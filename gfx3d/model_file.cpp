@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "gfx2d/asset.h"  // AssetFile, AssetWriter, read_u16le, read_u32le
+#include "gfx2d/asset.h"  // AssetFile, AssetWriter, read_u16le, read_u32le, read_f32le
 
 namespace gfx3d {
 
@@ -37,10 +37,6 @@ constexpr std::size_t kTriangleSize = 6;
 constexpr std::size_t kScreenVertexSize = 24;
 constexpr std::size_t kIndexSize = 2;
 constexpr std::size_t kWordSize = 4;
-
-float read_f32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::bit_cast<float>(gfx2d::read_u32le(bytes, offset));
-}
 
 // The first triangle or edge index that names no vertex, as a message.
 std::optional<std::string> index_fault(const Mesh& mesh) {
@@ -81,10 +77,11 @@ core::Result<std::span<const std::uint8_t>> array_bytes(const gfx2d::AssetFile& 
 
 ModelVertex read_model_vertex(std::span<const std::uint8_t> record) {
     ModelVertex vertex;
-    vertex.position = {read_f32(record, 0), read_f32(record, sizeof(float)), read_f32(record, 2 * sizeof(float))};
-    vertex.spare = read_f32(record, kVertexSpare);
-    vertex.u = read_f32(record, kVertexU);
-    vertex.v = read_f32(record, kVertexV);
+    vertex.position = {gfx2d::read_f32le(record, 0), gfx2d::read_f32le(record, sizeof(float)),
+                       gfx2d::read_f32le(record, 2 * sizeof(float))};
+    vertex.spare = gfx2d::read_f32le(record, kVertexSpare);
+    vertex.u = gfx2d::read_f32le(record, kVertexU);
+    vertex.v = gfx2d::read_f32le(record, kVertexV);
     vertex.colour = record[kVertexColour];
     return vertex;
 }
@@ -121,8 +118,8 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
     const std::size_t triangle_count = gfx2d::read_u16le(header, kTriangleCountField);
     const std::size_t edge_count = gfx2d::read_u16le(header, kEdgeCountField);
     if (edge_count % 2 != 0) return file.fail("odd edge index count " + std::to_string(edge_count));
-    mesh.farthest_depth = read_f32(header, kFarthestField);
-    mesh.nearest_depth = read_f32(header, kNearestField);
+    mesh.farthest_depth = gfx2d::read_f32le(header, kFarthestField);
+    mesh.nearest_depth = gfx2d::read_f32le(header, kNearestField);
 
     auto vertices = array_bytes(file, kVerticesField, vertex_count, kModelVertexBytes, "model vertices");
     if (!vertices) return core::Error{vertices.error()};

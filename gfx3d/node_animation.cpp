@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/convert.h"  // to_int: the estimated key follows the conversion mode
-#include "gfx2d/asset.h"   // read_u16le, read_u32le
+#include "gfx2d/asset.h"   // read_u16le, read_u32le, read_f32le
 #include "io/pack.h"       // the pack lookup
 
 namespace gfx3d {
@@ -15,14 +15,11 @@ namespace gfx3d {
 namespace {
 
 constexpr std::size_t kCountSize = 4;
-constexpr std::size_t kKeyCountField = 32;
-constexpr std::size_t kFlagsField = 34;
-constexpr std::size_t kRecordSize = 36;
+// A node record: its name, then the u16 key count and the u16 flags.
+constexpr std::size_t kKeyCountField = kNodeNameBytes;
+constexpr std::size_t kFlagsField = kKeyCountField + sizeof(std::uint16_t);
+constexpr std::size_t kRecordSize = kFlagsField + sizeof(std::uint16_t);
 constexpr std::size_t kKeySize = 16;
-
-float read_f32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::bit_cast<float>(gfx2d::read_u32le(bytes, offset));
-}
 
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -80,8 +77,9 @@ core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, s
         }
         node.keys.resize(key_count);
         for (NodeKey& key : node.keys) {
-            key.position = {read_f32(bytes, at), read_f32(bytes, at + 4), read_f32(bytes, at + 8)};
-            key.time = read_f32(bytes, at + 12);
+            key.position = {gfx2d::read_f32le(bytes, at), gfx2d::read_f32le(bytes, at + 4),
+                            gfx2d::read_f32le(bytes, at + 8)};
+            key.time = gfx2d::read_f32le(bytes, at + 12);
             at += kKeySize;
         }
         set.nodes.push_back(std::move(node));
