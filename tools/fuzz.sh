@@ -5,6 +5,8 @@
 #
 #   tools/fuzz.sh [seconds-per-target] [target...]
 #       every target (or the ones named) for the given time (default 10 s)
+#   tools/fuzz.sh --runs N [target...]
+#       every target (or the ones named) until it has run N inputs
 #   tools/fuzz.sh seed
 #       rewrites the seed corpora tests/fuzz/corpus/<target>/seed-* from the
 #       generated pack (builds build/ first)
@@ -30,8 +32,18 @@ if [ "${1:-}" = seed ]; then
   exit 0
 fi
 
-seconds=${1:-10}
-shift || true
+limit=(-max_total_time=10)
+describe="for 10 s"
+if [ "${1:-}" = --runs ]; then
+  [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "fuzz: --runs needs a number of inputs" >&2; exit 2; }
+  limit=(-runs="$2")
+  describe="for $2 inputs"
+  shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  limit=(-max_total_time="$1")
+  describe="for $1 s"
+  shift
+fi
 if (($#)); then TARGETS=("$@"); fi
 
 source "$ROOT_DIR/scripts/packages.sh"
@@ -55,9 +67,11 @@ for target in "${TARGETS[@]}"; do
   findings="$FUZZ_DIR/findings/$target"
   log="$FUZZ_DIR/fuzz-$target.log"
   mkdir -p "$corpus" "$findings"
-  echo "fuzz: $target for $seconds s"
+  echo "fuzz: $target $describe"
   status=0
-  "$FUZZ_DIR/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  # The readers' own complaints go to standard output, closed here
+  # (close_fd_mask=1): printing them would cost more than the reading.
+  "$FUZZ_DIR/tests/fuzz/fuzz_$target" "${limit[@]}" -timeout=25 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "$ROOT_DIR/tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if ((status != 0)); then
