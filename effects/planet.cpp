@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ void shade_points(gfx3d::Mesh& mesh, bool red_on, float red_count, std::uint8_t 
     const float spread = mesh.nearest_depth - mesh.farthest_depth;
     const bool flat = !(spread > 0.0f);
     const float k = flat ? 0.0f : 1.0f / spread;
-    const int reds = red_on ? core::to_int(red_count) : 0;
+    // However fast the red spreads (a user may set any speed), it reaches
+    // every point and no further.
+    const auto points = static_cast<int>(mesh.screen_vertices.size());
+    const int reds = red_on ? core::to_int_clamped(red_count, 0, points) : 0;
     std::fill(mesh.visibility.begin(), mesh.visibility.end(), 0u);
     for (std::size_t i = 0; i < mesh.screen_vertices.size(); ++i) {
         gfx3d::ScreenVertex& v = mesh.screen_vertices[i];
@@ -74,7 +78,7 @@ void shade_points(gfx3d::Mesh& mesh, bool red_on, float red_count, std::uint8_t 
 
 void advance_slide(Character& c, float dt, float show_time) {
     if (c.slide == Slide::None || c.progress >= 1.0f) return;
-    c.progress = std::min(1.0f, c.progress + dt / show_time);
+    c.progress = std::min(1.0f, c.progress + kit::done_share(dt, show_time));
     const float p = c.progress;
     const float off = static_cast<float>(kOffscreenX);
     const float target = static_cast<float>(c.target);
@@ -91,7 +95,8 @@ void grow(gfx3d::Mesh& mesh, float& counter, float dt, float speed) {
     const std::size_t points = mesh.vertices.size();
     if (gfx3d::render_state().growth_count >= points) return;
     counter += dt * speed;
-    gfx3d::set_growth_count(static_cast<std::uint16_t>(core::to_int(counter)));
+    // A speed past any count the mesh can hold shows every point at once.
+    gfx3d::set_growth_count(static_cast<std::uint16_t>(core::to_int_clamped(counter, 0, UINT16_MAX)));
     if (gfx3d::render_state().growth_count >= points) mesh.draw_mode = kPointsMode;
 }
 

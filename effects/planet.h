@@ -52,13 +52,15 @@ struct Character {
 };
 
 // One frame of the slide: in eases out from 320 to the target, out eases in
-// from the target back to 320, each over `show_time` seconds. Nothing moves
-// before the first slide or once a slide is done.
+// from the target back to 320, each over `show_time` seconds (a time of 0 or
+// less, or not a number, is instant). Nothing moves before the first slide
+// or once a slide is done.
 void advance_slide(Character& character, float dt, float show_time);
 
 // One frame of growth while fewer points show than the mesh has: the
-// counter rises by `speed` a second and sets the growth count; once every
-// point shows, the mesh switches to drawing them all at once.
+// counter rises by `speed` a second and sets the growth count (saturated,
+// so any speed is safe); once every point shows, the mesh switches to
+// drawing them all at once.
 void grow(gfx3d::Mesh& mesh, float& counter, float dt, float speed);
 
 }  // namespace effects::planet_scene

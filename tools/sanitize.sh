@@ -12,6 +12,11 @@
 #                                  "-nosound" run with no audio driver at all
 #   tools/sanitize.sh slice        the address build and three scenes captured
 #                                  for a few hundred pictures each (quick)
+#   tools/sanitize.sh extremes     the address build through the whole timeline
+#                                  (on the benchmark's clock) with every scene's
+#                                  numeric setting at a value nobody would
+#                                  choose: huge, NaN, infinite, 0, tiny, past
+#                                  32 and 16 bits, one value at a time
 #
 # Everything runs headless (SDL's offscreen video and dummy audio drivers).
 set -euo pipefail
@@ -77,6 +82,22 @@ slice() {
   done
 }
 
+# What a user may type after "+set": the scenes must neither overflow nor
+# read outside a buffer, whatever the number. Negative numbers cannot be
+# given on the command line (a word starting with "-" is a command); the
+# scenes' tests cover those.
+extremes() {
+  configure "$ASAN_DIR" ON
+  cmake --build "$ASAN_DIR" --target zu-sirel
+  local names value name
+  names=$(sed -n 's/.*kit::cvar("\([a-z0-9_]*\)", "[0-9][0-9.]*f\{0,1\}".*/\1/p' "$ROOT_DIR"/effects/*.cpp)
+  for value in 3e38 nan inf 0 1e-30 3e9 70000; do
+    local settings=()
+    for name in $names; do settings+=(+set "$name" "$value"); done
+    ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo "extremes-$value" "$ASAN_DIR/zu-sirel" -benchmark "${settings[@]}"
+  done
+}
+
 thread() {
   configure "$TSAN_DIR" thread
   cmake --build "$TSAN_DIR" --target io_tests zu-sirel
@@ -89,8 +110,8 @@ parts=("$@")
 ((${#parts[@]})) || parts=(address thread)
 for part in "${parts[@]}"; do
   case $part in
-    address | thread | slice) "$part" ;;
-    *) echo "usage: tools/sanitize.sh [address|thread|slice]..." >&2; exit 2 ;;
+    address | thread | slice | extremes) "$part" ;;
+    *) echo "usage: tools/sanitize.sh [address|thread|slice|extremes]..." >&2; exit 2 ;;
   esac
 done
 echo "sanitize: clean"

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,49 @@ TEST_F(PlanetGrowth, SwitchesToPlainPointsWhenEveryPointHasGrown) {
     }
     EXPECT_FLOAT_EQ(counter, 4.0f) << "the counter stops once every point shows";
     gfx3d::set_growth_count(0);
+}
+
+// Settings a user may type: a speed too large for any count shows every point
+// at once (it used to wrap or fall to 0 and never show the globe), a time of
+// 0 or less slides at once, and a red spread past the points stops there.
+TEST_F(PlanetGrowth, AnySettingGivesADrawableResult) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float speed : {3e38f, 65537.0f * 70.0f, 1e7f}) {  // the middle one wrapped to 1
+        gfx3d::Mesh mesh = four_points();
+        gfx3d::set_growth_count(0);
+        float counter = 0.0f;
+        ps::grow(mesh, counter, 1.0f / 70.0f, speed);
+        EXPECT_EQ(mesh.draw_mode, ps::kPointsMode) << speed;
+    }
+    for (const float speed : {nan, -5.0f, -3e38f}) {
+        gfx3d::Mesh mesh = four_points();
+        gfx3d::set_growth_count(0);
+        float counter = 0.0f;
+        ps::grow(mesh, counter, 1.0f / 70.0f, speed);
+        EXPECT_EQ(gfx3d::render_state().growth_count, 0) << speed;
+    }
+    gfx3d::set_growth_count(0);
+
+    for (const float time : {0.0f, -1.0f, nan}) {
+        ps::Character chara;
+        chara.target = 224;
+        chara.slide = ps::Slide::In;
+        ps::advance_slide(chara, 1.0f / 70.0f, time);
+        EXPECT_EQ(chara.x, 224) << time;
+    }
+
+    for (const float count : {3e38f, 5.0f, 4.0f}) {
+        gfx3d::Mesh mesh = four_points();
+        transform(mesh);
+        ps::shade_points(mesh, true, count, 7);
+        for (const gfx3d::ScreenVertex& v : mesh.screen_vertices) EXPECT_EQ(v.colour, 7) << count;
+    }
+    for (const float count : {nan, -3e38f, 0.0f}) {
+        gfx3d::Mesh mesh = four_points();
+        transform(mesh);
+        ps::shade_points(mesh, true, count, 7);
+        for (const gfx3d::ScreenVertex& v : mesh.screen_vertices) EXPECT_NE(v.colour, 7) << count;
+    }
 }
 
 // ---------------------------------------------------------------------------
