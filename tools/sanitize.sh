@@ -48,7 +48,9 @@ configure() {  # directory, ZU_SANITIZE value
 run_demo() {  # label, executable, arguments...
   local label=$1 log="$WORK_DIR/$1.log" status=0
   shift
-  echo "sanitize: $label: $*"
+  local line="$label: $*"
+  ((${#line} <= 200)) || line="${line:0:200}..."
+  [ -n "${QUIET:-}" ] || echo "sanitize: $line"
   "$@" >"$log" 2>&1 || status=$?
   if ((status != 0)) || grep -qE 'runtime error:|ERROR: [A-Za-z]*Sanitizer|WARNING: ThreadSanitizer' "$log"; then
     tail -n 60 "$log"
@@ -57,26 +59,33 @@ run_demo() {  # label, executable, arguments...
   fi
 }
 
-# The real executable's runs leave leak checking out: SDL loads and unloads
-# system libraries of its own (its drivers' helpers), whose few hundred
-# small allocations still held at exit are none of ours and cannot be told
-# apart once their library is gone. The tests keep it.
-DEMO_ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+# SDL loads system libraries for its drivers and unloads them at the end;
+# what they still hold would then look like leaks from an unknown place.
+# tools/keep_loaded.c, preloaded, keeps them loaded, so leak checking stays on
+# for the tests and the real runs alike (the sanitizer's runtime then does
+# not come first among the libraries, which it allows when told).
+keep_loaded() {  # build directory
+  cc -shared -fPIC -O2 -o "$1/keep_loaded.so" "$ROOT_DIR/tools/keep_loaded.c"
+  export LD_PRELOAD="$1/keep_loaded.so"
+  export ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0
+}
 
 address() {
   configure "$ASAN_DIR" ON
   cmake --build "$ASAN_DIR"
+  keep_loaded "$ASAN_DIR"
   (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)")
-  ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo timeline "$ASAN_DIR/zu-sirel" -capture "$WORK_DIR/timeline"
+  run_demo timeline "$ASAN_DIR/zu-sirel" -capture "$WORK_DIR/timeline"
   rm -rf "$WORK_DIR/timeline"
 }
 
 slice() {
   configure "$ASAN_DIR" ON
   cmake --build "$ASAN_DIR" --target zu-sirel
+  keep_loaded "$ASAN_DIR"
   local scene
   for scene in Computer Sirel Twister; do
-    ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo "$scene" "$ASAN_DIR/zu-sirel" -scene "$scene" -frames 300 \
+    run_demo "$scene" "$ASAN_DIR/zu-sirel" -scene "$scene" -frames 300 \
       -capture "$WORK_DIR/$scene"
     rm -rf "${WORK_DIR:?}/$scene"
   done
@@ -84,18 +93,43 @@ slice() {
 
 # What a user may type after "+set": the scenes must neither overflow nor
 # read outside a buffer, whatever the number. Negative numbers cannot be
-# given on the command line (a word starting with "-" is a command); the
-# scenes' tests cover those.
+# given on the command line (a word starting with "-" is a command); where a
+# scene's arithmetic meets them, its tests feed them.
+EXTREME_VALUES=(3e38 nan inf 0 1e-30 3e9 70000)
+
+numeric_settings() {  # prints "<scene> <cvar>" for every numeric setting
+  local path base scene
+  for path in "$ROOT_DIR"/effects/*.cpp; do
+    base=$(basename "$path" .cpp)
+    case $base in
+      room_sirel) scene=RoomSirel ;;
+      *) scene=${base^} ;;
+    esac
+    sed -n 's/.*kit::cvar("\([a-z0-9_]*\)", "[0-9][0-9.]*f\{0,1\}".*/\1/p' "$path" | sed "s/^/$scene /"
+  done
+}
+
 extremes() {
   configure "$ASAN_DIR" ON
   cmake --build "$ASAN_DIR" --target zu-sirel
-  local names value name
-  names=$(sed -n 's/.*kit::cvar("\([a-z0-9_]*\)", "[0-9][0-9.]*f\{0,1\}".*/\1/p' "$ROOT_DIR"/effects/*.cpp)
-  for value in 3e38 nan inf 0 1e-30 3e9 70000; do
+  keep_loaded "$ASAN_DIR"
+  local value scene name runs=0
+  # Every setting at once through the whole timeline...
+  for value in "${EXTREME_VALUES[@]}"; do
     local settings=()
-    for name in $names; do settings+=(+set "$name" "$value"); done
-    ASAN_OPTIONS=$DEMO_ASAN_OPTIONS run_demo "extremes-$value" "$ASAN_DIR/zu-sirel" -benchmark "${settings[@]}"
+    while read -r scene name; do settings+=(+set "$name" "$value"); done < <(numeric_settings)
+    run_demo "extremes-all-$value" "$ASAN_DIR/zu-sirel" -benchmark "${settings[@]}"
   done
+  # ...then each alone from its scene on (one setting can keep a scene from
+  # reaching what another would do; settings shared with later scenes are
+  # met there too).
+  while read -r scene name; do
+    for value in "${EXTREME_VALUES[@]}"; do
+      QUIET=1 run_demo "extremes-$name-$value" "$ASAN_DIR/zu-sirel" -benchmark -scene "$scene" +set "$name" "$value"
+      runs=$((runs + 1))
+    done
+  done < <(numeric_settings)
+  echo "sanitize: extremes: $runs runs of one setting each, clean"
 }
 
 thread() {
@@ -110,7 +144,7 @@ parts=("$@")
 ((${#parts[@]})) || parts=(address thread)
 for part in "${parts[@]}"; do
   case $part in
-    address | thread | slice | extremes) "$part" ;;
+    address | thread | slice | extremes) ("$part") ;;  # each with its own environment
     *) echo "usage: tools/sanitize.sh [address|thread|slice|extremes]..." >&2; exit 2 ;;
   esac
 done

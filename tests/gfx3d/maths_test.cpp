@@ -359,10 +359,17 @@ TEST(AlignedBlock, RejectsAlignmentsThatAreNotPowersOfTwo) {
     EXPECT_NE(huge.error().find("too large"), std::string::npos);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the heap is the sanitizer's, and so are its figures
+// (declared here: the compiler ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t heap_bytes_in_use() { return __sanitizer_get_current_allocated_bytes(); }
+#else
 std::size_t heap_bytes_in_use() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;  // arena and separately mapped blocks
 }
+#endif
 
 TEST(AlignedBlock, FreeingReturnsTheWholeRawBlock) {
     // The heap's byte count shows whether the free found the raw allocation
