@@ -7,6 +7,10 @@
 #       every target (or the ones named) for the given time (default 10 s)
 #   tools/fuzz.sh --runs N [target...]
 #       every target (or the ones named) until it has run N inputs
+#   tools/fuzz.sh --without-address [seconds | --runs N] [target...]
+#       the same with UndefinedBehaviorSanitizer only, in build-fuzz-undefined/:
+#       for the module target's long runs, which AddressSanitizer slows more
+#       than ten times over (libopenmpt's allocations go through it)
 #   tools/fuzz.sh seed
 #       rewrites the seed corpora tests/fuzz/corpus/<target>/seed-* from the
 #       generated pack (builds build/ first)
@@ -23,6 +27,7 @@ set -euo pipefail
 
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_DIR=${ZU_FUZZ_DIR:-$ROOT_DIR/build-fuzz}
+SANITIZERS=address,undefined
 TARGETS=(pack asset image_library font palette model animation visibility console module)
 
 if [ "${1:-}" = seed ]; then
@@ -30,6 +35,12 @@ if [ "${1:-}" = seed ]; then
   "$BUILD_DIR/tests/fuzz/zu-fuzz-seeds" "$BUILD_DIR/pack" "$ROOT_DIR/tests/fuzz/corpus"
   echo "fuzz: seeds written to tests/fuzz/corpus/"
   exit 0
+fi
+
+if [ "${1:-}" = --without-address ]; then
+  FUZZ_DIR=${ZU_FUZZ_DIR:-$ROOT_DIR/build-fuzz-undefined}
+  SANITIZERS=undefined
+  shift
 fi
 
 limit=(-max_total_time=10)
@@ -52,7 +63,7 @@ zu_install_packages clang libclang-rt-dev cmake ninja-build pkg-config libsdl2-d
 
 if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZU_FUZZ=ON >/dev/null
+    -DZU_FUZZ=ON -DZU_FUZZ_SANITIZERS="$SANITIZERS" >/dev/null
 fi
 cmake --build "$FUZZ_DIR" --target fuzzers
 
