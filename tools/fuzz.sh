@@ -61,10 +61,10 @@ source "$ROOT_DIR/scripts/packages.sh"
 zu_install_packages clang libclang-rt-dev cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev \
                     zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
 
-if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZU_FUZZ=ON -DZU_FUZZ_SANITIZERS="$SANITIZERS" >/dev/null
-fi
+# Configured on every run, not only the first, so the sanitizers are always
+# the ones asked for, even in a directory ZU_FUZZ_DIR names for both kinds.
+CC=clang CXX=clang++ cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZU_FUZZ=ON -DZU_FUZZ_SANITIZERS="$SANITIZERS" >/dev/null
 cmake --build "$FUZZ_DIR" --target fuzzers
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
