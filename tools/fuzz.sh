@@ -22,7 +22,9 @@
 # build-fuzz/findings/<target>/ and fails the run: replay it with
 # build-fuzz/tests/fuzz/fuzz_<target> <file>, mend the reader and add the
 # input to the reader's test table (and to the corpus, where the ordinary
-# test run replays it).
+# test run replays it). With --without-address all of these are under
+# build-fuzz-undefined/ instead. A name that is no target is refused before
+# anything is built.
 set -euo pipefail
 
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -55,7 +57,15 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   describe="for $1 s"
   shift
 fi
-if (($#)); then TARGETS=("$@"); fi
+if (($#)); then
+  for target in "$@"; do
+    if [[ ! " ${TARGETS[*]} " =~ " $target " ]]; then
+      echo "fuzz: no target is called '$target'; the targets are ${TARGETS[*]}" >&2
+      exit 2
+    fi
+  done
+  TARGETS=("$@")
+fi
 
 source "$ROOT_DIR/scripts/packages.sh"
 zu_install_packages clang libclang-rt-dev cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev \
