@@ -9,6 +9,9 @@
 // waiting for it.)
 #include <gtest/gtest.h>
 
+// Before Xlib, which defines Status as a macro.
+#include "io/png.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -16,7 +19,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -47,55 +49,16 @@ constexpr int kTolerance = 2;  // per channel
 using Rgb = std::array<std::uint8_t, 3>;
 using Picture = std::vector<Rgb>;  // kWidth × kHeight
 
-std::uint32_t big_endian(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-std::uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-    return static_cast<std::uint8_t>(pb <= pc ? b : c);
-}
-
 // A capture's frame: an 8-bit indexed PNG of kWidth × kHeight.
 std::optional<Picture> read_frame(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::uint8_t> compressed;
-    std::vector<std::uint8_t> palette;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = big_endian(&file[at]);
-        if (at + 12 + length > file.size()) return std::nullopt;
-        const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
-        const auto* data = &file[at + 8];
-        if (type == "PLTE") palette.assign(data, data + length);
-        if (type == "IDAT") compressed.insert(compressed.end(), data, data + length);
-        at += 12 + length;
-    }
-    constexpr std::size_t kStride = kWidth + 1;  // a filter byte before each row
-    std::vector<std::uint8_t> rows(kStride * kHeight);
-    uLongf size = rows.size();
-    if (uncompress(rows.data(), &size, compressed.data(), compressed.size()) != Z_OK || size != rows.size()) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> indices(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t filter = rows[y * kStride];
-        for (int x = 0; x < kWidth; ++x) {
-            const int a = x > 0 ? indices[y * kWidth + x - 1] : 0;
-            const int b = y > 0 ? indices[(y - 1) * kWidth + x] : 0;
-            const int c = x > 0 && y > 0 ? indices[(y - 1) * kWidth + x - 1] : 0;
-            const std::uint8_t raw = rows[y * kStride + 1 + x];
-            const int predictor = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
-            indices[y * kWidth + x] = static_cast<std::uint8_t>(raw + predictor);
-        }
-    }
+    const auto decoded = io::decode_png_indexed(file);
+    if (!decoded || decoded->width != kWidth || decoded->height != kHeight) return std::nullopt;
     Picture picture(kWidth * kHeight);
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const std::size_t entry = indices[i] * 3u;
-        if (entry + 2 >= palette.size()) return std::nullopt;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const std::size_t entry = decoded->indices[i] * 3u;
+        const auto& palette = decoded->palette_rgb8;
         picture[i] = {palette[entry], palette[entry + 1], palette[entry + 2]};
     }
     return picture;
