@@ -17,4 +17,6 @@ zu_install_packages "${PACKAGES[@]}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD_DIR"
+# Quiet when nothing needs building: ninja's check of the globbed source
+# folders and its "no work to do" say nothing a user needs on every start.
+cmake --build "$BUILD_DIR" | sed -u -e '/Re-checking globbed directories/d' -e '/^ninja: no work to do\.$/d'

@@ -66,8 +66,11 @@ void FrameTimes::add(const char* effect, bool first_frame, double scene_seconds,
 }
 
 std::string FrameTimes::table(long frames, double wall_seconds) const {
-    std::string text =
-        "effect        frames  begin µs   mean µs    p99 µs  worst µs  worst/budget  scene µs  convert µs\n";
+    std::string text = format(
+        "CPU time per frame. frames: each scene's frames after its first, whose time is begin; "
+        "budget: a frame at 70 frames a second, %.0f µs.\n",
+        kFrameBudgetSeconds * kMicroseconds);
+    text += "effect        frames  begin µs   mean µs    p99 µs  worst µs  worst/budget  scene µs  convert µs\n";
     for (const EffectTimes& effect : m_effects) {
         const EffectSummary s = summarise(effect);
         const std::string begin = effect.begin ? format("%.0f", *effect.begin * kMicroseconds) : "-";

@@ -44,7 +44,8 @@ public:
     void add(const char* effect, bool first_frame, double scene_seconds, double conversion_seconds);
     std::span<const EffectTimes> effects() const { return m_effects; }
 
-    // The table: a header, one row per effect (name, frames, begin, mean,
+    // The table: a line saying what is timed, that frames leaves each
+    // effect's first out, and the budget; the column names; one row per effect (name, frames, begin, mean,
     // 99th percentile and worst in microseconds, worst as a share of the
     // frame budget, then the mean split into scene and conversion), and a
     // last line with the run's wall time as a multiple of real time for

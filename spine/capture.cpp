@@ -48,17 +48,18 @@ std::string lower_case(std::string text) {
 // The lower-case extension of the path's last component, with its dot.
 std::string extension_of(const std::string& path) { return lower_case(fs::path(path).extension().string()); }
 
-// The first file of an earlier capture in the directory, or "".
-std::string earlier_capture_file(const fs::path& directory) {
+// How many files of an earlier capture the directory holds.
+std::size_t earlier_capture_files(const fs::path& directory) {
     std::error_code error;
+    std::size_t count = 0;
     for (const auto& item : fs::directory_iterator(directory, error)) {
         const std::string name = item.path().filename().string();
         for (const char* capture_file : kCaptureFileNames) {
-            if (name == capture_file) return name;
+            if (name == capture_file) ++count;
         }
-        if (name.starts_with(kFramePrefix) && name.ends_with(kFrameSuffix)) return name;
+        if (name.starts_with(kFramePrefix) && name.ends_with(kFrameSuffix)) ++count;
     }
-    return "";
+    return count;
 }
 
 bool ffmpeg_available() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
@@ -114,9 +115,15 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
         if (!video) return core::Error{video.error()};
         capture->m_video = std::move(video).value();
     } else {
-        if (const std::string earlier = earlier_capture_file(path); !earlier.empty()) {
-            return core::Error{"capture: '" + path + "' already holds a capture (" + earlier +
-                               "); choose an empty or new directory"};
+        if (fs::exists(path, error) && !fs::is_directory(path, error)) {
+            return core::Error{"capture: '" + path +
+                               "' is a file; the path must be a new or empty directory for PNG frames, "
+                               "or a video file ending in .mp4, .mkv or .webm"};
+        }
+        if (const std::size_t earlier = earlier_capture_files(path); earlier > 0) {
+            return core::Error{"capture: '" + path + "' already holds a capture: " + std::to_string(earlier) +
+                               (earlier == 1 ? " file" : " files") +
+                               " (frame-*.png, audio.wav, timeline.tsv); choose an empty or new directory"};
         }
         fs::create_directories(path, error);
         if (!fs::is_directory(path, error)) return core::Error{"capture: cannot make the directory '" + path + "'"};

@@ -1,11 +1,14 @@
 // Start-up, frame loop and shutdown.
 #include "spine/demo.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/cvars.h"
@@ -80,11 +83,47 @@ core::Effect* find_effect(std::string_view name) {
     return nullptr;
 }
 
-std::string effect_names() {
-    std::string names;
-    for (const core::Effect* effect : effects::all()) names += std::string(names.empty() ? "" : ", ") + effect->name;
-    return names;
+// The scenes in timeline order before the script has run: by the start
+// positions its "effect_setTime" lines will set, read from the script in the
+// pack with the console's own tokeniser.
+std::string scene_names_from_script() {
+    std::vector<std::pair<std::string_view, std::uint32_t>> starts;
+    const std::optional<std::string> script = io::pack().load_text(kScriptName);
+    const std::string_view text = script ? std::string_view(*script).substr(0, script->find('\0')) : "";
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const core::TokenizedLine line = core::tokenize(text.substr(at, end - at));
+        const core::CommandArgs args = line.args();
+        if (args.size() == 4 && args[0] == "effect_setTime") {
+            for (const core::Effect* effect : effects::all()) {
+                if (core::equals_ignore_case(effect->name, args[1])) {
+                    starts.emplace_back(effect->name, start_position(core::parse_int(args[2]), core::parse_int(args[3])));
+                }
+            }
+        }
+        at = end + 1;
+    }
+    const auto position = [&starts](const core::Effect& effect) {
+        std::uint32_t found = effect.start_position;  // what a scene without a line keeps
+        for (const auto& [name, start] : starts) {
+            if (name == effect.name) found = start;  // the last line wins, as when the script runs
+        }
+        return found;
+    };
+    return scene_names_in_timeline_order(effects::all(), position);
 }
+
+// Scenes that open dark by design, and what to say when a viewer starts at
+// one, so that a black screen is not taken for a fault.
+struct SceneNote {
+    std::string_view scene;
+    const char* note;
+};
+constexpr SceneNote kSceneNotes[] = {
+    {"Final", "-scene Final: the screen stays black for about 5 s, until the scene's first event fades it in; "
+              "nothing is wrong\n"},
+};
 
 // Everything start-up brought up, torn down in the fixed order; a failed
 // start-up tears down only what it reached.
@@ -201,7 +240,14 @@ int run(int argc, const char* const* argv) {
     const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     const ParsedOptions parsed = parse_options(arguments);
     if (parsed.options.help) {
-        core::plain_print("%s", usage_text());
+        // The scenes are listed in timeline order when the pack can be read;
+        // the usage is printed either way.
+        std::string scenes;
+        if (io::mount(find_pack())) {
+            scenes = scene_names_from_script();
+            io::unmount();
+        }
+        core::plain_print("%s", usage_text(scenes).c_str());
         return kExitOk;
     }
     if (!parsed.error.empty()) {
@@ -210,11 +256,6 @@ int run(int argc, const char* const* argv) {
     }
     const Options& options = parsed.options;
     core::Effect* scene = options.scene ? find_effect(*options.scene) : nullptr;
-    if (options.scene && !scene) {
-        core::plain_print("-scene: no effect is called '%s'; the effects are %s\n", options.scene->c_str(),
-                          effect_names().c_str());
-        return kExitFailure;
-    }
     Subsystems up;
 
     gfx2d::init_floating_point();
@@ -226,7 +267,18 @@ int run(int argc, const char* const* argv) {
     const std::string pack_path = find_pack();
     if (const core::Status mounted = io::mount(pack_path); !mounted) return fail(up, mounted);
     up.pack = true;
+    // Only the script knows the timeline's order, so a wrong name is answered
+    // once the pack is mounted, and before a window or the sound opens.
+    if (options.scene && !scene) {
+        core::plain_print("-scene: no scene is called '%s'; the scenes, in timeline order: %s\n",
+                          options.scene->c_str(), scene_names_from_script().c_str());
+        up.shut_down();
+        return kExitFailure;
+    }
     for (const std::string& warning : parsed.warnings) core::plain_print("%s\n", warning.c_str());
+    for (const SceneNote& note : kSceneNotes) {
+        if (scene && core::equals_ignore_case(scene->name, note.scene)) core::plain_print("%s", note.note);
+    }
 
     // A capture runs on a virtual clock and renders the sound itself.
     std::unique_ptr<Capture> capture;
@@ -289,7 +341,12 @@ int run(int argc, const char* const* argv) {
     // to be neither an option nor a command.
     const auto is_command = [](std::string_view name) { return core::commands().exists(name); };
     for (const std::string& unknown : unknown_arguments(arguments, is_command)) {
-        core::plain_print("ignoring unknown argument '%s'\n", unknown.c_str());
+        if (const auto meant = nearest_option(unknown)) {
+            core::plain_print("ignoring unknown argument '%s'; did you mean %.*s?\n", unknown.c_str(),
+                              static_cast<int>(meant->size()), meant->data());
+        } else {
+            core::plain_print("ignoring unknown argument '%s'\n", unknown.c_str());
+        }
     }
     core::commands().queue_command_line(arguments);
     if (scene) {

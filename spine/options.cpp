@@ -1,8 +1,10 @@
 // Command-line option scans.
 #include "spine/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace spine {
 namespace {
@@ -22,6 +24,25 @@ const OptionName* find_option(std::string_view argument) {
         if (option.name == argument) return &option;
     }
     return nullptr;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when `a` becomes `b` by at most one edit: a character inserted,
+// deleted or replaced, or two neighbours swapped. Letter case is no edit.
+bool within_one_edit(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1) return false;
+    std::size_t i = 0;
+    while (i < a.size() && lower(a[i]) == lower(b[i])) ++i;
+    if (i == a.size()) return true;  // equal, or b has one more at the end
+    const auto same = [](std::string_view x, std::string_view y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) { return lower(p) == lower(q); });
+    };
+    if (a.size() < b.size()) return same(a.substr(i), b.substr(i + 1));  // one inserted
+    if (same(a.substr(i + 1), b.substr(i + 1))) return true;               // one replaced
+    return i + 1 < a.size() && lower(a[i]) == lower(b[i + 1]) && lower(a[i + 1]) == lower(b[i]) &&
+           same(a.substr(i + 2), b.substr(i + 2));  // two swapped
 }
 
 bool begins_command(const char* argument) { return argument[0] == '-' || argument[0] == '+'; }
@@ -98,7 +119,7 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
     }
     options.scene = value_after(argv, "-scene");
     if (options.scene && options.scene->empty()) {
-        parsed.error = "-scene needs the name of an effect";
+        parsed.error = "-scene needs the name of a scene";
         return parsed;
     }
     return parsed;
@@ -121,21 +142,50 @@ std::vector<std::string> unknown_arguments(std::span<const char* const> argv,
     return unknown;
 }
 
-const char* usage_text() {
+std::optional<std::string_view> nearest_option(std::string_view argument) {
+    if (argument.size() < 2) return std::nullopt;  // "-" alone is one edit from nothing useful
+    for (const OptionName& option : kOptions) {
+        if (within_one_edit(argument, option.name)) return option.name;
+    }
+    return std::nullopt;
+}
+
+std::string usage_text(std::string_view scenes) {
+    // The scene names, wrapped under the option's description.
+    constexpr std::string_view kIndent = "                  ";
+    constexpr std::size_t kWidth = 78;
+    std::string scene_list;
+    std::string line = std::string(kIndent) + "in timeline order:";
+    for (std::size_t at = 0; at < scenes.size();) {
+        std::size_t end = scenes.find(' ', at);
+        if (end == std::string_view::npos) end = scenes.size();
+        const std::string_view word = scenes.substr(at, end - at);
+        if (line.size() + 1 + word.size() > kWidth) {
+            scene_list += line + "\n";
+            line = kIndent;
+        } else {
+            line += ' ';
+        }
+        line += word;
+        at = end + 1;
+    }
+    if (!scenes.empty()) scene_list += line + "\n";
     return "usage: zu-sirel [options] [-command args...] [+command args...]\n"
            "\n"
            "options:\n"
-           "  -nosound        play silently; the timeline runs unchanged\n"
+           "  -nosound        play silently; the timeline runs unchanged (needed\n"
+           "                  on a machine without a sound card)\n"
            "  -fullscreen     cover the screen (keeps the aspect; scale 1)\n"
            "  -scale N        window scale, a whole number from 1 to 51 (default 2)\n"
            "  -frames N       leave after N frames\n"
-           "  -scene NAME     start at the effect NAME, with the music at its start\n"
+           "  -scene NAME     start at the scene NAME, with the music at its start\n" +
+           scene_list +
            "  -capture PATH   write every picture and the sound, exactly and\n"
            "                  repeatably: PATH ending in .mp4, .mkv or .webm is a\n"
            "                  video (needs ffmpeg), any other PATH a directory of\n"
            "                  PNG frames with audio.wav; timeline.tsv goes beside\n"
            "  -benchmark      run without showing or sleeping, time every frame of\n"
-           "                  every effect and print a table of the times at the end\n"
+           "                  every scene and print a table of the times at the end\n"
            "  -help, --help   print this text\n"
            "\n"
            "console commands:\n"

@@ -43,7 +43,13 @@ ParsedOptions parse_options(std::span<const char* const> argv);
 std::vector<std::string> unknown_arguments(std::span<const char* const> argv,
                                            const std::function<bool(std::string_view)>& is_command);
 
-// The usage text printed by "-help".
-const char* usage_text();
+// The option an unknown argument most likely meant: one whose name is one
+// edit (a letter added, dropped, changed, or two neighbours swapped) away,
+// letter case aside. Nothing when no option is that close.
+std::optional<std::string_view> nearest_option(std::string_view argument);
+
+// The usage text printed by "-help"; `scenes` (the scene names in timeline
+// order, or empty when the pack cannot be read) is listed under -scene.
+std::string usage_text(std::string_view scenes);
 
 }  // namespace spine

@@ -8,7 +8,24 @@
 #include "gfx2d/video.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace spine {
+
+std::string scene_names_in_timeline_order(std::span<core::Effect* const> effects,
+                                          const std::function<std::uint32_t(const core::Effect&)>& position_of) {
+    std::vector<const core::Effect*> scenes;
+    for (const core::Effect* effect : effects) {
+        if (!(effect->flags & core::kEffectEndMarker)) scenes.push_back(effect);
+    }
+    std::stable_sort(scenes.begin(), scenes.end(),
+                     [&](const core::Effect* a, const core::Effect* b) { return position_of(*a) < position_of(*b); });
+    std::string names;
+    for (const core::Effect* scene : scenes) names += std::string(names.empty() ? "" : ", ") + scene->name;
+    return names;
+}
+
 void Sequencer::create_registry(std::span<core::Effect* const> effects) {
     m_entries.fill(nullptr);
     m_count = 0;
@@ -41,6 +58,12 @@ core::Status Sequencer::startup(core::CommandSystem& commands) {
     commands.add("effect_setFirst", "<effect_name>", "get/set the effect to start from", [this](core::CommandArgs args) {
         if (args.size() == 2) {
             m_first = find(args[1]);
+            if (!m_first) {
+                const auto position = [](const core::Effect& effect) { return effect.start_position; };
+                core::log_print("effect: no scene is called '%.*s'; the scenes, in timeline order: %s\n",
+                                static_cast<int>(args[1].size()), args[1].data(),
+                                scene_names_in_timeline_order(entries(), position).c_str());
+            }
         } else if (m_first) {
             core::log_print("first effect is '%s'\n", m_first->name);
         } else {
@@ -91,8 +114,7 @@ void Sequencer::set_time(std::string_view name, std::string_view order, std::str
     }
     effect->start_order = core::parse_int(order);
     effect->start_row = core::parse_int(row);
-    effect->start_position =
-        static_cast<std::uint32_t>(effect->start_order) << 16 | static_cast<std::uint32_t>(effect->start_row);
+    effect->start_position = start_position(effect->start_order, effect->start_row);
 }
 
 void Sequencer::start_demo() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/effect.h"
@@ -20,6 +22,17 @@ namespace spine {
 
 constexpr int kRegistryCapacity = 32;
 constexpr char kEndMarkerName[] = "demo_end";
+
+// A start position as the sequencer compares them: order, then row.
+constexpr std::uint32_t start_position(std::int32_t order, std::int32_t row) {
+    return static_cast<std::uint32_t>(order) << 16 | static_cast<std::uint32_t>(row);
+}
+
+// The scenes' names, ", " between them, in the order the timeline plays
+// them: by the start position `position_of` gives, table order among equals.
+// The end marker is no scene and is left out.
+std::string scene_names_in_timeline_order(std::span<core::Effect* const> effects,
+                                          const std::function<std::uint32_t(const core::Effect&)>& position_of);
 
 // What the sequencer needs from the music and the loading bar; tests
 // replace them.

@@ -164,7 +164,7 @@ TEST_F(EndToEnd, EverySkippedArgumentIsNamed) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output,
               "-scale without a number is ignored; the scale stays 2\n"
-              "ignoring unknown argument '-frame'\n"
+              "ignoring unknown argument '-frame'; did you mean -frames?\n"
               "ignoring unknown argument '5'\n"
               "ignoring unknown argument '+nope'\n");
 }
@@ -174,6 +174,83 @@ TEST_F(EndToEnd, DrawingOffscreenUnaskedIsSaidInOneLine) {
     const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2", unasked);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, "video: no display found, drawing offscreen\n");
+}
+
+// What a newcomer runs into first: a typo, a wrong scene name, a capture path
+// that is a file or an earlier capture, a scene that opens dark. Each gets
+// one line that says what is wrong and what to do.
+TEST_F(EndToEnd, ANewcomersStumblesEachGetOneHelpfulLine) {
+    const fs::path file = directory / "notes.md";
+    std::ofstream(file) << "mine";
+    const fs::path reused = directory / "reused";
+    fs::create_directories(reused);
+    for (const char* earlier : {"frame-000000.png", "frame-000001.png", "audio.wav", "notes.txt"}) {
+        std::ofstream(reused / earlier) << "earlier";
+    }
+    const std::string scenes = "Credits, Room, Computer, Tun3d, Planet, Tokamak, Sirel, RoomSirel, Land, Explode, "
+                               "Twister, Final";
+    struct Case {
+        std::string arguments;
+        int exit_code;
+        std::string output;  // the whole output
+    };
+    const Case cases[] = {
+        {"-nosond", 0, "ignoring unknown argument '-nosond'; did you mean -nosound?\n"},
+        {"-captur", 0, "ignoring unknown argument '-captur'; did you mean -capture?\n"},
+        {"-fr", 0, "ignoring unknown argument '-fr'\n"},
+        {"-scene Lnad", 1, "-scene: no scene is called 'Lnad'; the scenes, in timeline order: " + scenes + "\n"},
+        {"+effect_setFirst Nope", 0,
+         "effect: no scene is called 'Nope'; the scenes, in timeline order: " + scenes + "\n"},
+        {"-capture " + file.string(), 1,
+         "capture: '" + file.string() +
+             "' is a file; the path must be a new or empty directory for PNG frames, or a video file ending in "
+             ".mp4, .mkv or .webm\n"},
+        {"-capture " + reused.string(), 1,
+         "capture: '" + reused.string() +
+             "' already holds a capture: 3 files (frame-*.png, audio.wav, timeline.tsv); choose an empty or new "
+             "directory\n"},
+        {"-scene final", 0,
+         "-scene Final: the screen stays black for about 5 s, until the scene's first event fades it in; nothing is "
+         "wrong\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2 " + c.arguments);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.arguments;
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(reused), fs::directory_iterator()), 4) << "left as it was";
+}
+
+// The order is the timeline's, as the script sets it, not the program's own
+// table: a script that plays Final first lists Final first.
+TEST_F(EndToEnd, ScenesAreListedInTheScriptsTimelineOrder) {
+    write_pack(pack_with_script("effect_setTime Final 0 0\neffect_setTime Twister 1 0\neffect_setTime Explode 2 0\n"
+                                "effect_setTime Land 3 0\neffect_setTime RoomSirel 4 0\neffect_setTime Sirel 5 0\n"
+                                "effect_setTime Tokamak 6 0\neffect_setTime Planet 7 0\neffect_setTime Tun3d 8 0\n"
+                                "effect_setTime Computer 9 0\neffect_setTime Room 10 0\n"
+                                "effect_setTime room 0 8\n"                               // the last line wins
+                                "effect_setTime \"Credits\" 11 0 # quoted, and a comment\n"
+                                "effect_setTime Credits 0\n"                              // too few words: not run
+                                "waitframe\ndemo_start\n"));
+    const std::string order =
+        "Final, Room, Twister, Explode, Land, RoomSirel, Sirel, Tokamak, Planet, Tun3d, Computer, Credits\n";
+    const Outcome unknown = run("-nosound -scene Nowhere");
+    EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_EQ(unknown.output, "-scene: no scene is called 'Nowhere'; the scenes, in timeline order: " + order);
+    const Outcome first = run("-nosound -frames 1 +effect_setFirst Nowhere");
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_NE(first.output.find("the scenes, in timeline order: " + order), std::string::npos) << first.output;
+    const Outcome help = run("-help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.output.find("in timeline order: Final, Room, Twister,"), std::string::npos) << help.output;
+}
+
+TEST_F(EndToEnd, HelpWithoutAPackStillPrintsTheUsage) {
+    const Outcome help = run("-help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.output.rfind("usage: ", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("-scene NAME"), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("timeline order"), std::string::npos) << help.output;
 }
 
 // `count` copies of `word`, each after a space.
@@ -218,12 +295,14 @@ TEST_F(EndToEnd, CaptureOfATimelineWithoutAnEndStopsByItself) {
         std::string script;
         std::string arguments;
         std::string line;
+        int lines = 1;
     };
     const Case cases[] = {
         {"effect_setTime Credits 0 0\ndemo_setEndTime 18 8\n", "", "the script never starts the demo"},
         {"effect_setTime Credits 0 0\nwaitframe\nwait 3e38\ndemo_start\n", "", "the script waits for ever"},
-        // From order 18 the module ends about nine seconds later.
-        {"effect_setTime Final 18 0\nwaitframe\ndemo_start\n", "-scene Final", "where the music ends"},
+        // From order 18 the module ends about nine seconds later; starting
+        // at Final also says its opening black is meant.
+        {"effect_setTime Final 18 0\nwaitframe\ndemo_start\n", "-scene Final", "where the music ends", 2},
     };
     for (const Case& c : cases) {
         write_pack(pack_with_script(c.script));
@@ -233,7 +312,7 @@ TEST_F(EndToEnd, CaptureOfATimelineWithoutAnEndStopsByItself) {
         EXPECT_EQ(result.exit_code, 0) << c.line << ": " << result.output;
         EXPECT_NE(result.output.find("capture: stopped"), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), c.lines) << result.output;
         std::size_t frames = 0;
         for (const auto& item : fs::directory_iterator(out)) frames += item.path().extension() == ".png";
         EXPECT_GT(frames, 0u) << c.line;

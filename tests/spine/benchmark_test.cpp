@@ -56,7 +56,7 @@ TEST(Benchmark, FirstFrameIsKeptApartAndEffectsKeepTheirOrder) {
     EXPECT_TRUE(effects[1].frames.empty());
 }
 
-TEST(Benchmark, TableHasAHeaderARowPerEffectAndTheWholeRun) {
+TEST(Benchmark, TableSaysWhatItTimesThenARowPerEffectAndTheWholeRun) {
     spine::FrameTimes times;
     times.add("Room", true, 1000 * kMicro, 0.0);
     times.add("Room", false, 1429 * kMicro, 0.0);  // a tenth of the budget
@@ -64,9 +64,12 @@ TEST(Benchmark, TableHasAHeaderARowPerEffectAndTheWholeRun) {
     std::istringstream table(times.table(140, 1.0));
     std::vector<std::string> lines;
     for (std::string line; std::getline(table, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("effect ", 0), 0u);
-    std::istringstream room(lines[1]);
+    ASSERT_EQ(lines.size(), 5u);
+    // A reader is told what frames counts and what the budget is.
+    EXPECT_NE(lines[0].find("after its first"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("14286 µs"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("effect ", 0), 0u);
+    std::istringstream room(lines[2]);
     std::string name, frames, begin, mean, p99, worst, share;
     room >> name >> frames >> begin >> mean >> p99 >> worst >> share;
     EXPECT_EQ(name, "Room");
@@ -74,9 +77,9 @@ TEST(Benchmark, TableHasAHeaderARowPerEffectAndTheWholeRun) {
     EXPECT_EQ(begin, "1000");
     EXPECT_EQ(worst, "1429");
     EXPECT_EQ(share, "10.0");
-    EXPECT_EQ(lines[2].rfind("Land ", 0), 0u);
-    EXPECT_NE(lines[2].find(" - "), std::string::npos);  // no begin
-    EXPECT_EQ(lines[3], "whole run: 140 frames, 2.0 s of demo in 1.0 s of wall time: 2.0 × real time");
+    EXPECT_EQ(lines[3].rfind("Land ", 0), 0u);
+    EXPECT_NE(lines[3].find(" - "), std::string::npos);  // no begin
+    EXPECT_EQ(lines[4], "whole run: 140 frames, 2.0 s of demo in 1.0 s of wall time: 2.0 × real time");
 }
 
 }  // namespace

@@ -115,4 +115,64 @@ TEST(Options, BadValuesAreRefusedInOneLine) {
     }
 }
 
+TEST(Options, AnArgumentOneEditFromAnOptionIsTakenForIt) {
+    struct Case {
+        const char* argument;
+        const char* meant;  // or none
+    };
+    const Case cases[] = {
+        {"-frame", "-frames"},         // a letter dropped at the end
+        {"-nosond", "-nosound"},       // a letter dropped inside
+        {"-captur", "-capture"},
+        {"-scenes", "-scene"},         // a letter added
+        {"-fulscreen", "-fullscreen"},
+        {"-sclae", "-scale"},          // two neighbours swapped
+        {"-benchmerk", "-benchmark"},  // a letter changed
+        {"-Frames", "-frames"},        // letter case is no edit
+        {"-NOSOUND", "-nosound"},
+        {"--frames", "-frames"},
+        {"-help", "-help"},
+        {"-hlp", "-help"},
+        {"-fr", nullptr},              // too far from everything
+        {"-nosoundd5", nullptr},
+        {"-sacel", nullptr},           // two swaps from "-scale"
+        {"-", nullptr},
+        {"", nullptr},
+        {"5", nullptr},
+        {"+set", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto meant = spine::nearest_option(c.argument);
+        if (!c.meant) {
+            EXPECT_FALSE(meant) << c.argument << " -> " << *meant;
+            continue;
+        }
+        ASSERT_TRUE(meant) << c.argument;
+        EXPECT_EQ(*meant, c.meant) << c.argument;
+    }
+}
+
+TEST(Options, UsageListsTheScenesItIsGivenWrappedUnderScene) {
+    const std::string scenes = "Credits, Room, Computer, Tun3d, Planet, Tokamak, Sirel, RoomSirel, Land, Explode, "
+                               "Twister, Final";
+    const std::string usage = spine::usage_text(scenes);
+    const std::size_t at = usage.find("in timeline order: Credits, Room,");
+    ASSERT_NE(at, std::string::npos) << usage;
+    EXPECT_GT(at, usage.find("-scene NAME")) << usage;
+    EXPECT_LT(at, usage.find("-capture PATH")) << usage;
+    std::size_t words = 0;
+    for (std::size_t line = 0; line < usage.size();) {
+        const std::size_t end = usage.find('\n', line);
+        EXPECT_LE(end - line, 78u) << usage.substr(line, end - line);
+        line = end + 1;
+    }
+    for (const char* name : {"Credits,", "RoomSirel,", "Twister,", "Final\n"}) words += usage.find(name) != std::string::npos;
+    EXPECT_EQ(words, 4u) << usage;
+    // Without the pack there is no list, and the rest of the usage stands.
+    const std::string bare = spine::usage_text("");
+    EXPECT_EQ(bare.find("timeline order"), std::string::npos);
+    EXPECT_NE(bare.find("-scene NAME"), std::string::npos);
+    EXPECT_NE(bare.find("-nosound"), std::string::npos);
+}
+
 }  // namespace
