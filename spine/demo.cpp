@@ -276,6 +276,17 @@ int run(int argc, const char* const* argv) {
         return kExitFailure;
     }
     for (const std::string& warning : parsed.warnings) core::plain_print("%s\n", warning.c_str());
+    // A mistyped option is named before anything can fail for want of it:
+    // "-nosond" on a machine without a sound card would otherwise hear only
+    // that the audio failed. Commands are not registered yet, but no
+    // command's name is one edit from an option's.
+    const auto no_commands = [](std::string_view) { return false; };
+    for (const std::string& unknown : unknown_arguments(arguments, no_commands)) {
+        if (const auto meant = nearest_option(unknown)) {
+            core::plain_print("ignoring unknown argument '%s'; did you mean %.*s?\n", unknown.c_str(),
+                              static_cast<int>(meant->size()), meant->data());
+        }
+    }
     for (const SceneNote& note : kSceneNotes) {
         if (scene && core::equals_ignore_case(scene->name, note.scene)) core::plain_print("%s", note.note);
     }
@@ -341,12 +352,7 @@ int run(int argc, const char* const* argv) {
     // to be neither an option nor a command.
     const auto is_command = [](std::string_view name) { return core::commands().exists(name); };
     for (const std::string& unknown : unknown_arguments(arguments, is_command)) {
-        if (const auto meant = nearest_option(unknown)) {
-            core::plain_print("ignoring unknown argument '%s'; did you mean %.*s?\n", unknown.c_str(),
-                              static_cast<int>(meant->size()), meant->data());
-        } else {
-            core::plain_print("ignoring unknown argument '%s'\n", unknown.c_str());
-        }
+        if (!nearest_option(unknown)) core::plain_print("ignoring unknown argument '%s'\n", unknown.c_str());
     }
     core::commands().queue_command_line(arguments);
     if (scene) {

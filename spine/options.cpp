@@ -155,7 +155,7 @@ std::string usage_text(std::string_view scenes) {
     constexpr std::string_view kIndent = "                  ";
     constexpr std::size_t kWidth = 78;
     std::string scene_list;
-    std::string line = std::string(kIndent) + "in timeline order:";
+    std::string line = std::string(kIndent) + "the scenes in timeline order:";
     for (std::size_t at = 0; at < scenes.size();) {
         std::size_t end = scenes.find(' ', at);
         if (end == std::string_view::npos) end = scenes.size();

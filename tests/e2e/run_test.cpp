@@ -156,6 +156,13 @@ TEST_F(EndToEnd, WithoutASoundDeviceItSaysToUseNosound) {
     const Outcome silent = run_in(ZU_BINARY_DIR, kExecutable, "-nosound -frames 2", no_device);
     EXPECT_EQ(silent.exit_code, 0);
     EXPECT_EQ(silent.output, "");
+    // A mistyped -nosound is named before the audio fails for want of it.
+    const Outcome typo = run_in(ZU_BINARY_DIR, kExecutable, "-nosond -frames 2", no_device);
+    EXPECT_EQ(typo.exit_code, 1);
+    EXPECT_EQ(typo.output,
+              "ignoring unknown argument '-nosond'; did you mean -nosound?\n"
+              "Failed to initialize audio output device\n"
+              "audio: no output device; run with -nosound to play silently\n");
 }
 
 TEST_F(EndToEnd, EverySkippedArgumentIsNamed) {
