@@ -251,6 +251,11 @@ double position_seconds() {
     return g_music.module ? openmpt_module_get_position_seconds(g_music.module) : 0.0;
 }
 
+double module_seconds() {
+    const std::lock_guard lock(g_music.mutex);
+    return g_music.module ? openmpt_module_get_duration_seconds(g_music.module) : 0.0;
+}
+
 double seconds_at(int order, int row) {
     const std::lock_guard lock(g_music.mutex);
     if (!g_music.module) return -1.0;

@@ -73,6 +73,9 @@ void set_position(int order, int row);
 // Seconds of music played up to the present position (a seek counts the
 // time up to where it jumped); 0 before a module is loaded.
 double position_seconds();
+// The module's length in seconds as the audio library estimates it, played
+// from its start at its own tempo; 0 before a module is loaded.
+double module_seconds();
 // Seconds from the module's start to (order, row), from a scratch copy of
 // the module, so playback is not disturbed; a negative value when there is
 // no module or no such position.

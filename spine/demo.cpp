@@ -42,6 +42,11 @@ constexpr int kModuleChunks = 8;
 constexpr int kStartupSteps = 4;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
+// How far past the music's length a capture or benchmark without "-frames"
+// may run before it gives up on the demo ending.
+constexpr double kOverrunSeconds = 60.0;
+// The frame time of a capture's or benchmark's fixed step, as ticks get it.
+constexpr float kVirtualFrameTime = static_cast<float>(1.0 / kCaptureRate);
 
 core::Cvar g_banner_name{"banner_name", nullptr, 0.0f, kDefaultBanner};
 
@@ -58,15 +63,19 @@ std::string find_pack() {
     return kPackName;
 }
 
-void run_script() {
+// A script the command buffer cannot run is a failed start: the demo it
+// describes would not be the one shown.
+core::Status run_script() {
     auto script = io::pack().load_text(kScriptName);
     if (!script) {
         core::log_print("cmd: couldn't find '%s'\n", kScriptName);
-        return;
+        return core::success();
     }
     // The script is text: anything after a NUL byte is not part of it.
-    core::commands().queue_text(std::string_view(*script).substr(0, script->find('\0')));
+    const std::string_view text = std::string_view(*script).substr(0, script->find('\0'));
+    if (core::Status queued = core::commands().queue_script(kScriptName, text); !queued) return queued;
     core::commands().run_buffer();
+    return core::success();
 }
 
 void read_banner() {
@@ -158,12 +167,12 @@ struct Subsystems {
 // Why nothing can move the timeline on any more: the script waits longer
 // than a frame can count down, or it has run out (no line queued, no wait)
 // and the music either was never started or has played to its end.
-// Nothing when the timeline can still move.
-const char* stalled_timeline() {
+// Nothing when the timeline can still move. `frame_time` is the dt every
+// tick of the virtual clock gets.
+const char* stalled_timeline(float frame_time) {
     const core::CommandSystem& commands = core::commands();
-    const float wait = commands.wait_time();
-    if (wait > 0.0f && wait - kFrameCap == wait) return "stopped: the script waits for ever (wait)\n";
-    if (!commands.buffered().empty() || commands.waiting_for_frame() || wait > 0.0f) return nullptr;
+    if (commands.wait_outlasts_frames(frame_time)) return "stopped: the script waits for ever (wait)\n";
+    if (!commands.idle()) return nullptr;
     if (!io::playing()) return "stopped: the script never starts the demo (demo_start)\n";
     if (io::ended()) return "stopped where the music ends: the timeline has no end before it (demo_setEndTime)\n";
     return nullptr;
@@ -178,13 +187,25 @@ void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) 
     bool keep_going = true;
     bool window_open = true;
     long frames = 0;
+    // A timeline that keeps moving can still never end (a long wait before
+    // the music, an end position the module never reaches): past this many
+    // seconds of the virtual clock the demo has certainly gone wrong.
+    const double music_seconds = io::module_seconds();
+    const double clock_limit = music_seconds + kOverrunSeconds;
     for (;;) {
         if (Zorvel::KeyGoneDown(kEscapeScanCode)) break;
         if (!keep_going || !window_open) break;
         if (options.frames && frames >= *options.frames) break;
         if ((capture || benchmark) && !options.frames) {
-            if (const char* stalled = stalled_timeline()) {
-                core::plain_print("%s: %s", capture ? "capture" : "benchmark", stalled);
+            const char* who = capture ? "capture" : "benchmark";
+            if (const char* stalled = stalled_timeline(kVirtualFrameTime)) {
+                core::plain_print("%s: %s", who, stalled);
+                break;
+            }
+            const double clock = static_cast<double>(frames) / kCaptureRate;
+            if (clock > clock_limit) {
+                core::plain_print("%s: stopped at %.0f s: the demo has not ended a minute after the music's length "
+                                  "(%.0f s)\n", who, clock, music_seconds);
                 break;
             }
         }
@@ -347,7 +368,7 @@ int run(int argc, const char* const* argv) {
 
     if (const core::Status started = timeline.startup(core::commands()); !started) return fail(up, started);
 
-    run_script();
+    if (const core::Status script = run_script(); !script) return fail(up, script);
     // Only now are all commands registered, so only now can a word be told
     // to be neither an option nor a command.
     const auto is_command = [](std::string_view name) { return core::commands().exists(name); };

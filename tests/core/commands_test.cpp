@@ -126,11 +126,137 @@ TEST_F(CommandsTest, WaitsThatDoNotStopTheBuffer) {
     }
 }
 
-TEST_F(CommandsTest, QueueDropsTextThatDoesNotFit) {
-    system.queue_text(std::string(core::kCommandBufferSize - 2, 'a'));
+TEST_F(CommandsTest, QueueRefusesTextThatDoesNotFitAndSaysSo) {
+    EXPECT_TRUE(system.queue_text(std::string(core::kCommandBufferSize - 2, 'a')));
     EXPECT_EQ(system.buffered().size(), core::kCommandBufferSize - 2);
-    system.queue_text("b");  // used + 1 + 1 is not below the capacity
+    EXPECT_FALSE(system.queue_text("b"));  // used + 1 + 1 is not below the capacity
     EXPECT_EQ(system.buffered().size(), core::kCommandBufferSize - 2);
+}
+
+// `count` lines "record <i>", each ending in "\n".
+std::string numbered_lines(int count, int from = 0) {
+    std::string text;
+    for (int i = from; i < from + count; ++i) text += "record " + std::to_string(i) + "\n";
+    return text;
+}
+
+std::vector<std::string> numbered_records(int count, int from = 0) {
+    std::vector<std::string> out;
+    for (int i = from; i < from + count; ++i) out.push_back("record " + std::to_string(i));
+    return out;
+}
+
+// A script longer than the buffer runs whole and in order, its waits
+// included: its lines enter the buffer as the lines before them leave it.
+TEST_F(CommandsTest, ScriptLongerThanTheBufferRunsWholeInOrder) {
+    std::string script = numbered_lines(500);  // about 5 KB
+    script += "waitframe\n";
+    script += numbered_lines(500, 500);         // about 9.9 KB in all
+    ASSERT_GT(script.size(), 9000u);
+    ASSERT_TRUE(system.queue_script("data/demo.cfg", script).ok());
+    EXPECT_LT(system.buffered().size(), core::kCommandBufferSize);
+    system.run_buffer();
+    EXPECT_EQ(ran, numbered_records(500));
+    EXPECT_FALSE(system.idle());
+    system.tick(0.01f);
+    EXPECT_EQ(ran, numbered_records(1000));
+    EXPECT_TRUE(system.idle());
+}
+
+TEST_F(CommandsTest, TextQueuedBehindALongScriptRunsAfterIt) {
+    ASSERT_TRUE(system.queue_script("data/demo.cfg", "waitframe\n" + numbered_lines(1000)).ok());
+    system.run_buffer();
+    const char* argv[] = {"zu-sirel", "-record", "cli"};
+    system.queue_command_line(argv);
+    system.tick(0.01f);
+    std::vector<std::string> expected = numbered_records(1000);
+    expected.push_back("record cli");
+    EXPECT_EQ(ran, expected);
+}
+
+TEST_F(CommandsTest, ScriptWithALineNoBufferHoldsIsRefusedWhole) {
+    const std::string script = "record 1\n# " + std::string(core::kCommandBufferSize, 'x') + "\nrecord 2\n";
+    const core::Status queued = system.queue_script("data/demo.cfg", script);
+    ASSERT_FALSE(queued.ok());
+    EXPECT_EQ(queued.error(), "cmd: 'data/demo.cfg' (" + std::to_string(script.size()) +
+                                  " bytes) is refused: its line 2 of 8195 bytes does not fit the command buffer of "
+                                  "8192 bytes");
+    system.run_buffer();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(system.idle());
+}
+
+// A command line cannot wait outside the buffer: what does not fit is
+// dropped from the first line that does not fit on, and one line says so.
+TEST_F(CommandsTest, CommandLineThatOverflowsSaysHowManyWereDropped) {
+    std::vector<std::string> words{"zu-sirel"};
+    for (int i = 0; i < 1000; ++i) {
+        words.push_back("-record");
+        words.push_back(std::to_string(i));
+    }
+    words.push_back("-record");  // a short one after the overflow stays dropped
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+
+    testing::internal::CaptureStdout();
+    system.queue_command_line(argv);
+    const std::string said = testing::internal::GetCapturedStdout();
+    system.tick(0.0f);
+    ASSERT_FALSE(ran.empty());
+    const std::size_t kept = ran.size();
+    EXPECT_EQ(ran, numbered_records(static_cast<int>(kept)));
+    EXPECT_EQ(said, "cmd: the command buffer is full: " + std::to_string(1001 - kept) +
+                        " of the command line's 1001 queued commands were dropped\n");
+}
+
+// The remaining wait is kept in double and tick subtracts the frame time
+// from it, so a wait ends whenever a frame can still be told apart from it;
+// the stall check asks the same arithmetic, so it fires exactly for the
+// waits that never end.
+TEST_F(CommandsTest, LongWaitsCountDownOrAreKnownNeverToEnd) {
+    constexpr float kFrame = 1.0f / 70.0f;
+    struct Case {
+        const char* seconds;
+        bool waits;         // the buffer stops behind the wait
+        bool counts_down;   // a frame lowers the remaining time
+    };
+    const Case cases[] = {
+        {"300000", true, true},   // 2^18 s and above stood still in float
+        {"1e10", true, true},
+        {"1e30", true, false},
+        {"3.4e38", true, false},
+        {"inf", false, false},    // not decimal text: no number, no wait
+        {"nan", false, false},
+        {"-1", false, false},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        system.queue_text("wait " + std::string(c.seconds) + "\nrecord after\n");
+        system.run_buffer();
+        EXPECT_EQ(ran.empty(), c.waits) << c.seconds;
+        const double before = system.wait_time();
+        system.tick(kFrame);
+        EXPECT_EQ(system.wait_time() < before, c.counts_down) << c.seconds;
+        EXPECT_EQ(system.wait_outlasts_frames(kFrame), c.waits && !c.counts_down) << c.seconds;
+        system.shutdown();
+        SetUp();
+    }
+}
+
+TEST_F(CommandsTest, WaitPastTheFloatLimitEndsAfterItsFrames) {
+    // 300,000 s at 70 frames a second is 21,000,000 frames; a float wait
+    // stood still at 300,000 for ever.
+    system.queue_text("wait 300000\nrecord after\n");
+    system.run_buffer();
+    constexpr float kFrame = 1.0f / 70.0f;
+    long ticks = 0;
+    while (ran.empty() && ticks < 22'000'000) {
+        system.tick(kFrame);
+        ++ticks;
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"record after"}));
+    EXPECT_GE(ticks, 21'000'000);
+    EXPECT_LE(ticks, 21'000'002);
 }
 
 TEST_F(CommandsTest, CommandLineQueuesMinusAndRunsPlusAtOnce) {

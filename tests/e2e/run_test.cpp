@@ -327,6 +327,70 @@ TEST_F(EndToEnd, CaptureOfATimelineWithoutAnEndStopsByItself) {
     }
 }
 
+// A script longer than the command buffer (8,192 bytes) runs whole: its
+// lines enter the buffer as the ones before them run. One with a line no
+// buffer holds is a failed start that says why, instead of a black demo.
+TEST_F(EndToEnd, ScriptLongerThanTheCommandBufferRunsWholeOrIsRefused) {
+    std::string padded;
+    write_pack(pack_with("demo.cfg", [&](auto& data) {
+        std::string script(data.begin(), data.end());
+        std::string comments;
+        while (comments.size() < 9000) comments += "# a comment that only takes room in the script\n";
+        script = comments + script + "marker_after_everything\n";
+        padded = script;
+        data.assign(script.begin(), script.end());
+    }));
+    ASSERT_GT(padded.size(), 9000u);
+    const Outcome whole = run("-nosound -frames 2");
+    EXPECT_EQ(whole.exit_code, 0) << whole.output;
+    EXPECT_EQ(whole.output, "cmd: unknown command 'marker_after_everything'\n");
+
+    const std::string endless = "# " + std::string(9000, 'x') + "\ndemo_start\n";
+    write_pack(pack_with_script(endless));
+    const Outcome refused = run("-nosound -frames 2");
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_EQ(refused.output, "cmd: 'data/demo.cfg' (9014 bytes) is refused: its line 1 of 9003 bytes does not fit "
+                              "the command buffer of 8192 bytes\n");
+}
+
+// What no longer fits the buffer from the command line is counted aloud:
+// the first thousand "-set" lines of about 40 bytes fill it part way.
+TEST_F(EndToEnd, ThousandQueuedSetsSayHowManyWereDropped) {
+    std::string arguments = "-nosound -frames 2";
+    for (int i = 0; i < 1000; ++i) arguments += " -set banner_name data/banner.asc";
+    const Outcome result = run_in(ZU_BINARY_DIR, kExecutable, arguments);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string prefix = "cmd: the command buffer is full: ";
+    ASSERT_EQ(result.output.rfind(prefix, 0), 0u) << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    const long dropped = std::stol(result.output.substr(prefix.size()));
+    EXPECT_GT(dropped, 700);
+    EXPECT_LT(dropped, 1000);
+    EXPECT_NE(result.output.find(" of the command line's 1000 queued commands were dropped\n"), std::string::npos);
+}
+
+// A wait that counts down but outlasts the music, or a timeline whose end
+// the module never reaches, would keep a capture or benchmark going for
+// years: it stops a minute after the music's length, in one line.
+TEST_F(EndToEnd, ClockPastTheMusicAndAMinuteStopsAVirtualRun) {
+    struct Case {
+        const char* script;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"effect_setTime Credits 0 0\nwaitframe\nwait 1e10\ndemo_start\n", "has not ended a minute after"},
+        {"effect_setTime Credits 0 0\nwaitframe\nwait 300000\ndemo_start\n", "has not ended a minute after"},
+        {"effect_setTime Credits 0 0\nwaitframe\nwait 1e30\ndemo_start\n", "the script waits for ever"},
+    };
+    for (const Case& c : cases) {
+        write_pack(pack_with_script(c.script));
+        const Outcome result = run("-nosound -benchmark");
+        EXPECT_EQ(result.exit_code, 0) << c.script << result.output;
+        EXPECT_EQ(result.output.rfind("benchmark: stopped", 0), 0u) << result.output;
+        EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(EndToEnd, HelpPrintsUsageAndBadFramesIsRefused) {
     const Outcome help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
