@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/convert.h"  // to_int: the estimated key follows the conversion mode
 #include "gfx2d/asset.h"   // read_u16le, read_u32le, read_f32le
@@ -47,6 +48,27 @@ Vector3 segment_position(const Node& node, std::size_t i, float time) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The rule both sides keep
+
+std::optional<std::string> node_fault(const Node& node) {
+    const std::string which = "node \"" + node.name + "\"";
+    if (node.keys.empty()) return which + " has no keys";
+    // A first key after 0 freezes a looping node; times that stand still,
+    // go back or are no number at all are skipped by the forward search.
+    if (std::bit_cast<std::uint32_t>(node.keys.front().time) != 0) {
+        return which + ", key 0: at " + std::to_string(node.keys.front().time) + " s, where the first key is at 0";
+    }
+    for (std::size_t k = 1; k < node.keys.size(); ++k) {
+        if (!(node.keys[k].time > node.keys[k - 1].time)) {
+            return which + ", key " + std::to_string(k) + ": at " + std::to_string(node.keys[k].time) +
+                   " s, not after key " + std::to_string(k - 1) + " at " + std::to_string(node.keys[k - 1].time) +
+                   " s";
+        }
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
 // Reader
 
 core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, std::string_view file_name) {
@@ -82,6 +104,7 @@ core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, s
             key.time = gfx2d::read_f32le(bytes, at + 12);
             at += kKeySize;
         }
+        if (auto fault = node_fault(node)) return core::Error{prefix + *fault};
         set.nodes.push_back(std::move(node));
     }
     return set;
@@ -105,22 +128,10 @@ core::Result<std::vector<std::uint8_t>> write_animation(const AnimationSet& set)
             return core::Error{which + ": names are at most " + std::to_string(kNodeNameBytes - 1) +
                                " bytes without a NUL"};
         }
-        if (node.keys.empty()) return core::Error{which + " has no keys"};
         if (node.keys.size() > std::numeric_limits<std::uint16_t>::max()) {
             return core::Error{which + ": " + std::to_string(node.keys.size()) + " keys do not fit 16 bits"};
         }
-        // A first key after 0 freezes a looping node; times that stand still
-        // or go back are skipped by the forward search.
-        if (std::bit_cast<std::uint32_t>(node.keys.front().time) != 0) {
-            return core::Error{which + ": the first key is at " + std::to_string(node.keys.front().time) +
-                               " s, not 0"};
-        }
-        for (std::size_t k = 1; k < node.keys.size(); ++k) {
-            if (!(node.keys[k].time > node.keys[k - 1].time)) {
-                return core::Error{which + ": key " + std::to_string(k) + " does not come after key " +
-                                   std::to_string(k - 1)};
-            }
-        }
+        if (auto fault = node_fault(node)) return core::Error{"animation: " + *fault};
         const std::size_t name_at = out.size();
         out.resize(name_at + kNodeNameBytes, 0);
         std::copy(node.name.begin(), node.name.end(), out.begin() + static_cast<std::ptrdiff_t>(name_at));

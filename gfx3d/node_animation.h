@@ -7,15 +7,17 @@
 //     32 bytes name, ASCII, NUL-terminated within the 32 bytes
 //     u16 key count K, u16 flags (bit 0 loop; the others kept, not read)
 //     K keys of 16 bytes: x, y, z, time in seconds (floats)
-// Keys are meant to start at time 0 and grow; playback keeps the quirks that
-// follow when they do not (see advance_node).
+// Keys start at time 0 and grow; files where they do not are refused, and
+// playback keeps the quirks that follow for tracks built in code (see
+// advance_node).
 //
-// The reader checks every count and name against the file's size and refuses
-// a node with no keys, so playback never reads outside a node's keys. The
-// writer beside it refuses tracks that would play wrongly.
+// The reader checks every count and name against the file's size, so
+// playback never reads outside a node's keys, and refuses, like the writer
+// beside it, tracks that would play wrongly (node_fault).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,7 +48,15 @@ struct AnimationSet {
     std::vector<Node> nodes;  // file order
 };
 
-// Loads and checks a whole ".zua" file; errors read "<file>: <problem>".
+// Why the node would play wrongly, naming it and the key at fault
+// ("node "CameraPosition", key 0: at 5.000000 s, where the first key is at
+// 0"): no keys, a first key whose time is not +0, or a key whose time is not
+// above the one before it (NaN included). Nothing when it plays as stored.
+// The reader refuses what the writer refuses: both ask this.
+std::optional<std::string> node_fault(const Node& node);
+
+// Loads and checks a whole ".zua" file, every node against node_fault;
+// errors read "<file>: <problem>".
 // Every node starts at t = 0, c = 0.
 core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, std::string_view file_name);
 
@@ -54,8 +64,7 @@ core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, s
 core::Result<AnimationSet> load_animation(std::string_view name);
 
 // The whole file. Fails on a name of 32 bytes or more or holding a NUL, more
-// than 65,535 keys, a node with no keys, a first key whose time is not 0, or
-// times that do not increase. What it writes reads back bit for bit.
+// than 65,535 keys, or a node_fault. What it writes reads back bit for bit.
 core::Result<std::vector<std::uint8_t>> write_animation(const AnimationSet& set);
 
 // The first node, in file order, whose name equals `name` exactly (with case);

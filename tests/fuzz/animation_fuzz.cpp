@@ -1,6 +1,7 @@
-// Node animations: load, check that every node has keys, write back and read
-// again, then play every node forward, backward and past its end, looping
-// and not, and read positions at its own time and at any time.
+// Node animations: load, check that every node has keys, write back (which
+// must succeed) and read again, then play every node forward, backward and
+// past its end, looping and not, and read positions at its own time and at
+// any time.
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,9 @@ ZU_FUZZ_TARGET {
         fuzz::expect(node.name.size() < gfx3d::kNodeNameBytes);
         fuzz::expect(gfx3d::find_node(set, node.name) != nullptr);
     }
+    // The reader refuses whatever the writer would: what loads writes back.
     const auto written = gfx3d::write_animation(set);
+    fuzz::expect(written.ok());
     if (written) {
         const auto again = gfx3d::load_animation(written.value(), "again.zua");
         fuzz::expect(again.ok() && again.value().nodes.size() == set.nodes.size());

@@ -2,6 +2,7 @@
 // forward-only search, its wrap and its estimated-index lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -253,6 +254,48 @@ TEST(NodeAnimationFile, WriterRefusesWhatPlaysWrongly) {
         AnimationSet set;
         set.nodes = {c.node};
         EXPECT_FALSE(write_animation(set).ok()) << c.what;
+    }
+}
+
+// Each timing the writer refuses, stored in a file by hand: the reader
+// refuses it with the writer's own words, naming the file, node and key.
+TEST(NodeAnimationFile, ReaderRefusesWhatTheWriterRefuses) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"all NaN", {kNaN, kNaN, kNaN}, "key 0: at nan s"},
+        {"all 0", {0, 0, 0}, "key 1: at 0.000000 s, not after key 0"},
+        {"first key at 5 s", {5, 6, 7}, "key 0: at 5.000000 s"},
+        {"first key at -0", {-0.0f, 1, 2}, "key 0: at -0.000000 s"},
+        {"a NaN later on", {0, kNaN, 2}, "key 1: at nan s"},
+        {"going back", {0, 2, 1}, "key 2: at 1.000000 s, not after key 1"},
+    };
+    AnimationSet good;
+    good.nodes = {track({0, 1, 2})};
+    good.nodes[0].name = "CameraPosition";
+    const auto bytes = written(good);
+    constexpr std::size_t kFirstTime = 4 + 36 + 12;
+    for (const Case& c : cases) {
+        AnimationSet set = good;
+        auto damaged = bytes;
+        for (std::size_t k = 0; k < c.times.size(); ++k) {
+            set.nodes[0].keys[k].time = c.times[k];
+            const auto bits = std::bit_cast<std::uint32_t>(c.times[k]);
+            for (std::size_t b = 0; b < 4; ++b) damaged[kFirstTime + 16 * k + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+        }
+        const auto refused = write_animation(set);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        const auto loaded = load_animation(damaged, "data/tunnel.zua");
+        ASSERT_FALSE(loaded.ok()) << c.what;
+        const std::string fault = loaded.error().substr(std::string("data/tunnel.zua: ").size());
+        EXPECT_EQ(loaded.error(), "data/tunnel.zua: " + fault) << c.what;
+        EXPECT_EQ(refused.error(), "animation: " + fault) << c.what;
+        EXPECT_EQ(fault.rfind(std::string("node \"CameraPosition\", ") + c.fault, 0), 0u) << loaded.error();
+        EXPECT_EQ(std::count(loaded.error().begin(), loaded.error().end(), '\n'), 0) << c.what;
     }
 }
 
