@@ -80,6 +80,14 @@ void draw_sorted_bolt(std::uint16_t index) {
 
 }  // namespace
 
+core::Status check_torus_mode(std::string_view file_name, std::uint16_t stored) {
+    const unsigned drawn = stored | kDepthSortBit;
+    if (drawn == kVesselMode) return core::success();
+    return core::Error{std::string(file_name) + ": draw mode " + std::to_string(stored) + " (drawn as " +
+                       std::to_string(drawn) + "); Tokamak needs 0 or 1, drawn as " + std::to_string(kVesselMode) +
+                       " (textured faces, depth-sorted)"};
+}
+
 core::Result<std::size_t> find_texture(const gfx2d::ImageLibrary& library, std::string_view name) {
     std::size_t slot = 0;
     const kit::WantedImage wanted[] = {{name, &slot}};
@@ -291,8 +299,9 @@ core::Status load() {
     if (!torus) return core::Error{torus.error()};
     s.library = std::move(loaded->library);
     s.texture = loaded->images;
+    if (const core::Status mode = tk::check_torus_mode(g_model.text, torus->draw_mode); !mode) return mode;
     s.torus = std::move(torus).value();
-    s.torus.draw_mode |= 1;  // depth-sorted and textured
+    s.torus.draw_mode |= tk::kDepthSortBit;
 
     // The bolts take the first six draws of the generator from 0, whatever
     // the scenes before them drew; the others' sequence goes on unchanged.

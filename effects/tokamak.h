@@ -48,6 +48,17 @@ inline constexpr std::uint8_t kStrandB[3] = {0, 41, 60};
 // 256 x 256 image".
 core::Result<std::size_t> find_texture(const gfx2d::ImageLibrary& library, std::string_view name);
 
+// The load sets this bit of the vessel's stored draw mode so it is drawn
+// depth-sorted, with the bolts interleaved; only a stored 0 or 1 then gives
+// the mode the scene needs: textured faces, depth-sorted.
+inline constexpr std::uint16_t kDepthSortBit = 0x0001;
+inline constexpr std::uint16_t kVesselMode = 1;
+
+// Fails when the stored draw mode would not draw the vessel as the scene
+// needs: "<file>: draw mode <found> (drawn as <found | 1>); Tokamak needs
+// 0 or 1, drawn as 1 (textured faces, depth-sorted)".
+core::Status check_torus_mode(std::string_view file_name, std::uint16_t stored);
+
 // The palette the scene shows: the library's, with the strand colours in 254
 // and 255 (the library stays as loaded).
 using Palette = std::array<std::uint8_t, gfx2d::kPaletteBytes>;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/convert.h"      // to_int: the line depth range follows the process mode
+#include "core/log.h"          // the one line about a draw mode without a routine
 #include "gfx3d/depth_sort.h"  // mode 1
 #include "gfx3d/line_modes.h"  // the line and point modes
 #include "gfx3d/rasteriser.h"  // the triangle fills
@@ -217,7 +218,15 @@ void transform_mesh(Mesh& mesh, const Matrix4& m) {
 }
 
 void draw_mesh(const Mesh& mesh) {
-    if (mesh.draw_mode >= kDrawModeCount) return;
+    if (mesh.draw_mode >= kDrawModeCount) {
+        RenderState& state = render_state();
+        if (!state.missing_mode_reported) {
+            core::log_print("pipeline: draw mode %u has no drawing routine (0 to %u have one); it draws nothing\n",
+                            static_cast<unsigned>(mesh.draw_mode), static_cast<unsigned>(kDrawModeCount - 1));
+            state.missing_mode_reported = true;
+        }
+        return;
+    }
     kDrawModes[mesh.draw_mode](mesh);
 }
 

@@ -65,7 +65,9 @@ void transform_mesh(Mesh& mesh, const Matrix4& m);
 //      added before it interleaved (gfx3d/depth_sort.h);
 //   2-6 and 9-14 lines and points (gfx3d/line_modes.h).
 // Every face mode drops faces with a vertex behind the camera. A mode above
-// 14 draws nothing, as do faces naming a vertex the mesh does not have.
+// 14 draws nothing, and the first such mesh since pipeline_init says so in
+// one line ("pipeline: draw mode 15 has no drawing routine ..."); faces
+// naming a vertex the mesh does not have draw nothing either.
 void draw_mesh(const Mesh& mesh);
 
 // Copies a 256 x 256 texture into the slot and enables it; an empty span

@@ -82,6 +82,9 @@ struct RenderState {
     int line_far = 0;
     int line_span = 0;
     std::uint16_t growth_count = 0;  // points the growing point set shows
+    // A draw mode with no routine was met and said so; later ones are
+    // skipped without a word, so one bad mesh does not flood the console.
+    bool missing_mode_reported = false;
 
     // Inside a 3D frame with every buffer allocated: the fills and line
     // modes draw nothing otherwise.

@@ -229,11 +229,38 @@ std::vector<std::uint8_t> texture_library(const char* name, std::uint16_t side, 
     return gfx2d::write_image_library(images, palette).value();
 }
 
-std::vector<std::uint8_t> tiny_model() {
+std::vector<std::uint8_t> tiny_model(std::uint16_t draw_mode = 0) {
     gfx3d::Mesh mesh;
     gfx3d::create_mesh_arrays(mesh, 3, 1, 0);
     mesh.triangles[0].index = {0, 1, 2};
+    mesh.draw_mode = draw_mode;
     return gfx3d::write_model(mesh).value();
+}
+
+// The load sets the depth-sort bit: only a stored 0 or 1 draws the vessel as
+// textured faces; 14 became 15, which has no routine, and drew nothing.
+TEST(TokamakLoad, VesselDrawModeMustBeTexturedFaces) {
+    struct Case {
+        std::uint16_t stored;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, ""},
+        {2, "data/torus.zmd: draw mode 2 (drawn as 3); Tokamak needs 0 or 1, drawn as 1 (textured faces, "
+            "depth-sorted)"},
+        {7, "data/torus.zmd: draw mode 7 (drawn as 7); Tokamak needs 0 or 1, drawn as 1 (textured faces, "
+            "depth-sorted)"},
+        {14, "data/torus.zmd: draw mode 14 (drawn as 15); Tokamak needs 0 or 1, drawn as 1 (textured faces, "
+             "depth-sorted)"},
+    };
+    for (const Case& c : cases) {
+        const core::Status checked = tk::check_torus_mode("data/torus.zmd", c.stored);
+        EXPECT_EQ(checked.ok(), *c.error == '\0') << c.stored;
+        if (!checked.ok()) {
+            EXPECT_EQ(checked.error(), c.error);
+        }
+    }
 }
 
 TEST(TokamakLoad, TextureMustBeAPlain256Square) {
@@ -283,6 +310,7 @@ TEST(TokamakEffect, LoadFailsWithOneLineOrSucceeds) {
         {"small.zil", texture_library("tokamak-texture", 64, gfx2d::ImageStorage::Plain)},
         {"packed.zil", texture_library("tokamak-texture", 256, gfx2d::ImageStorage::RunLength)},
         {"torus.zmd", tiny_model()},
+        {"lines.zmd", tiny_model(14)},
         {"bad.zmd", std::vector<std::uint8_t>(40, 1)}};
     const scene_test::MountedPack pack(files, "tokamak");
     ASSERT_TRUE(pack.ok()) << pack.error();
@@ -295,7 +323,8 @@ TEST(TokamakEffect, LoadFailsWithOneLineOrSucceeds) {
     const Case cases[] = {
         {"data/none.zil", "data/torus.zmd", 0},  {"data/small.zil", "data/torus.zmd", 0},
         {"data/packed.zil", "data/torus.zmd", 0}, {"data/tokamak.zil", "data/none.zmd", 0},
-        {"data/tokamak.zil", "data/bad.zmd", 0},  {"data/tokamak.zil", "data/torus.zmd", 1},
+        {"data/tokamak.zil", "data/bad.zmd", 0},  {"data/tokamak.zil", "data/lines.zmd", 0},
+        {"data/tokamak.zil", "data/torus.zmd", 1},
     };
     for (const Case& c : cases) {
         core::cvars().set("tokamak_imagelib", c.library);

@@ -301,14 +301,20 @@ TEST_F(Pipeline, TexturedModeZeroDropsFacesWhoseOutcodesShareABit) {
     set_flat_mode(false);
 }
 
+// A mode without a routine draws nothing, but not silently: the first one
+// says so in one line, and the rest keep quiet so frames do not flood.
 TEST_F(Pipeline, UnknownModesAndMissingVerticesDrawNothing) {
+    ::testing::internal::CaptureStdout();
     for (const std::uint16_t mode : {std::uint16_t{15}, std::uint16_t{200}, std::uint16_t{0xFFFF}}) {
         Mesh mesh = quad(40, 40, 120, 120, 2.0f, mode, 3);
+        transform_and_draw(mesh);
         transform_and_draw(mesh);
     }
     Mesh broken = quad(40, 40, 120, 120, 2.0f, 7, 3);
     broken.triangles = {{{0, 1, 9}}, {{60000, 2, 3}}};
     transform_and_draw(broken);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "pipeline: draw mode 15 has no drawing routine (0 to 14 have one); it draws nothing\n");
     EXPECT_EQ(count_not(0), 0);
 }
 
