@@ -16,7 +16,8 @@
 #                                  (on the benchmark's clock) with every scene's
 #                                  numeric setting at a value nobody would
 #                                  choose: huge, NaN, infinite, 0, tiny, past
-#                                  32 and 16 bits, one value at a time
+#                                  32 and 16 bits, negative, one value at a
+#                                  time
 #
 # Everything runs headless (SDL's offscreen video and dummy audio drivers).
 set -euo pipefail
@@ -92,10 +93,10 @@ slice() {
 }
 
 # What a user may type after "+set": the scenes must neither overflow nor
-# read outside a buffer, whatever the number. Negative numbers cannot be
-# given on the command line (a word starting with "-" is a command); where a
-# scene's arithmetic meets them, its tests feed them.
-EXTREME_VALUES=(3e38 nan inf 0 1e-30 3e9 70000)
+# read outside a buffer, whatever the number. A word starting with "-" would
+# be taken for a command, but one starting with a space is not, and the
+# number read from it skips the space: "+set x ' -1'" sets -1.
+EXTREME_VALUES=(3e38 nan inf 0 1e-30 3e9 70000 " -1" " -3e38" " -70000")
 
 numeric_settings() {  # prints "<scene> <cvar>" for every numeric setting
   local path base scene
@@ -118,14 +119,15 @@ extremes() {
   for value in "${EXTREME_VALUES[@]}"; do
     local settings=()
     while read -r scene name; do settings+=(+set "$name" "$value"); done < <(numeric_settings)
-    run_demo "extremes-all-$value" "$ASAN_DIR/zu-sirel" -benchmark "${settings[@]}"
+    run_demo "extremes-all-${value// /}" "$ASAN_DIR/zu-sirel" -benchmark "${settings[@]}"
   done
   # ...then each alone from its scene on (one setting can keep a scene from
   # reaching what another would do; settings shared with later scenes are
   # met there too).
   while read -r scene name; do
     for value in "${EXTREME_VALUES[@]}"; do
-      QUIET=1 run_demo "extremes-$name-$value" "$ASAN_DIR/zu-sirel" -benchmark -scene "$scene" +set "$name" "$value"
+      QUIET=1 run_demo "extremes-$name-${value// /}" "$ASAN_DIR/zu-sirel" -benchmark -scene "$scene" \
+        +set "$name" "$value"
       runs=$((runs + 1))
     done
   done < <(numeric_settings)
