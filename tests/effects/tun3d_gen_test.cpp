@@ -140,6 +140,11 @@ public:
         return found == m_triangles.end() ? tun3d_gen::kNoTriangle : found->second;
     }
 
+    bool tube_vertices(const gfx3d::VisibilitySet& set, const gfx3d::Triangle& triangle) const {
+        return std::ranges::all_of(triangle.index,
+                                   [&](std::uint16_t v) { return m_vertices.contains(key(set.vertices[v])); });
+    }
+
 private:
     using VertexKey = std::tuple<float, float, float, float, float>;
     static VertexKey key(const gfx3d::ModelVertex& v) { return {v.position.x, v.position.y, v.position.z, v.u, v.v}; }
@@ -184,23 +189,47 @@ bool lit(const gfx3d::Mesh& tube, std::uint16_t t, const gfx3d::Matrix4& view) {
     return false;
 }
 
+// The pipeline set up for entry_owners: texel 0 everywhere, and row r of the
+// colour table holding r.
+class OwnersPipeline {
+public:
+    OwnersPipeline() {
+        EXPECT_TRUE(
+            gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, std::vector<std::uint8_t>(gfx3d::kTextureBytes, 0)).ok());
+        std::vector<std::uint8_t> rows(gfx3d::kColourTableBytes);
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::uint8_t(i >> 8);
+        EXPECT_TRUE(gfx3d::set_colour_table(rows).ok());
+    }
+
+private:
+    tun3d_gen::PipelineScope m_scope;
+};
+
 TEST(Tun3dFiles, EachEntryDrawsWhatTheWholeTubeShows) {
     const Files& f = files();
     ASSERT_FALSE(f.camera.nodes.empty());
     const gfx3d::Node& path = f.camera.nodes[0];
-    const tun3d_gen::PipelineScope pipeline;
-    ASSERT_TRUE(gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, std::vector<std::uint8_t>(gfx3d::kTextureBytes, 0)).ok());
-    std::vector<std::uint8_t> rows(gfx3d::kColourTableBytes);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::uint8_t(i >> 8);
-    ASSERT_TRUE(gfx3d::set_colour_table(rows).ok());
+    const OwnersPipeline pipeline;
 
+    // Every triangle is the tube's, but for the sets that see the Earth: they
+    // end in one ring of long faces between two of the tube's rings (one
+    // ring apart, they are the tube's own).
+    std::vector<bool> sees_earth(f.table.sets.size(), false);
+    for (auto key = std::size_t(tun3d_gen::kEarthSeenFrom * tun3d_gen::kKeysPerSecond + 0.5f);
+         key < std::size_t(tun3d_gen::kEarthSeenTo * tun3d_gen::kKeysPerSecond + 0.5f); ++key) {
+        sees_earth[f.table.entry_sets[key]] = true;
+    }
     const TriangleNames naming(f.tube);
     std::vector<std::vector<std::uint16_t>> names(f.table.sets.size());
     for (std::size_t s = 0; s < f.table.sets.size(); ++s) {
+        int long_faces = 0;
         for (const gfx3d::Triangle& t : f.table.sets[s].triangles) {
             names[s].push_back(naming.name(f.table.sets[s], t));
-            ASSERT_NE(names[s].back(), tun3d_gen::kNoTriangle) << "set " << s << " holds a triangle not in the tube";
+            if (names[s].back() != tun3d_gen::kNoTriangle) continue;
+            ASSERT_TRUE(naming.tube_vertices(f.table.sets[s], t)) << "set " << s << " holds a vertex not in the tube";
+            ++long_faces;
         }
+        EXPECT_LE(long_faces, sees_earth[s] ? 2 * tun3d_gen::kSides : 0) << "set " << s;
     }
     std::vector<std::uint32_t> whole(f.tube.triangles.size());
     for (std::uint32_t t = 0; t < whole.size(); ++t) whole[t] = t;
@@ -229,6 +258,44 @@ TEST(Tun3dFiles, EachEntryDrawsWhatTheWholeTubeShows) {
         EXPECT_GT(shown, int(gfx2d::kScreenPixels) / 2) << "the tunnel fills most of the picture";
     }
     std::printf("worst pose: %d pixels differ\n", worst);
+}
+
+// After the flash the Earth shows where the tunnel's set ends. Frame by
+// frame as the scene flies at 70 Hz (and at 60 Hz), along the stretch from
+// which the Earth is seen, that window grows as the camera nears the
+// tunnel's end: no frame takes a ring of it away at once, and none widens it
+// by much more than the approach does.
+TEST(Tun3dFiles, TheEarthsWindowChangesSmoothlyFrameByFrame) {
+    const Files& f = files();
+    ASSERT_FALSE(f.camera.nodes.empty());
+    const gfx3d::Node& path = f.camera.nodes[0];
+    const OwnersPipeline pipeline;
+    const auto window = [&](float time) {
+        const auto key = std::size_t(time * float(tun3d_gen::kKeysPerSecond));
+        const gfx3d::VisibilitySet& set = f.table.entry(key);
+        const std::vector<std::uint16_t> unnamed(set.triangles.size(), 0);
+        const auto owners = entry_owners(set, unnamed, tun3d_gen::camera_view(path, key, time, true));
+        return int(std::count(owners.begin(), owners.end(), tun3d_gen::kNoTriangle));
+    };
+    // Pixels come and go along the window's edge as it moves by fractions of
+    // a pixel; a ring taken away at once is a fifth of the window.
+    constexpr int kSmallestWindow = 2000;  // pixels: the Earth is seen
+    constexpr float kMostGrowth = 0.025f;  // of the window, in one frame
+    constexpr float kMostShrink = 0.015f;
+    for (const int rate : {70, 60}) {
+        int previous = -1, frame = 0;
+        for (float time = tun3d_gen::kEarthSeenFrom; time < tun3d_gen::kEarthSeenTo; time += 1.0f / float(rate)) {
+            const int now = window(time);
+            EXPECT_GT(now, kSmallestWindow) << rate << " Hz at " << time << " s";
+            if (previous >= 0) {
+                EXPECT_GE(now - previous, -int(kMostShrink * float(previous))) << rate << " Hz at " << time << " s";
+                EXPECT_LE(now - previous, int(kMostGrowth * float(previous))) << rate << " Hz at " << time << " s";
+            }
+            previous = now;
+            ++frame;
+        }
+        EXPECT_GT(frame, rate) << "more than a second of frames";
+    }
 }
 
 }  // namespace

@@ -201,6 +201,52 @@ gfx3d::Vector3 eye_at(const gfx3d::Node& path, std::size_t key, float time) {
     return gfx3d::node_position(node);
 }
 
+int ring_of(std::size_t triangle) { return static_cast<int>(triangle / (2 * kSides)); }
+
+// The Earth's stretch in keys and the mouth's ring.
+constexpr int kEarthFirstKey = static_cast<int>(kEarthSeenFrom * kKeysPerSecond + 0.5f);
+constexpr int kEarthEndKey = static_cast<int>(kEarthSeenTo * kKeysPerSecond + 0.5f);
+constexpr int kMouthRing = static_cast<int>(kEarthMouth * kSpeed / kRingStep + 0.5f);
+static_assert(kEarthFirstKey % kKeysPerSet == 0 && kEarthEndKey % kKeysPerSet == 0, "whole sets see the Earth");
+static_assert(kEarthFirstKey < kEarthEndKey && kEarthEndKey <= kLapKeys && kMouthRing < kRings);
+
+bool sees_earth(std::size_t first_key) {
+    return int(first_key) >= kEarthFirstKey && int(first_key) + kKeysPerSet <= kEarthEndKey;
+}
+
+// Makes a set of the Earth's stretch reach the mouth: every triangle from
+// the ring under its first eye out to the last ring it lights, then one
+// ring of long faces from there to the mouth. Those faces lie beyond the
+// shade's reach, black, like the rings they stand for, which so far off are
+// under a pixel deep and would be dropped by the fill, letting the Earth
+// through in cracks. Returns the long faces, in the tube's winding. Fails
+// the build when the set's keys light the tube up to the mouth: the mouth
+// would cut off tunnel that is seen.
+std::vector<gfx3d::Triangle> reach_the_mouth(std::vector<bool>& chosen, std::size_t first_key) {
+    const int eye_ring = static_cast<int>(double(first_key) * kLapLength / kLapKeys / kRingStep);
+    int farthest = eye_ring;
+    for (std::size_t t = 0; t < chosen.size(); ++t) {
+        const int ahead = (ring_of(t) - eye_ring + kRings) % kRings;
+        if (chosen[t] && ahead < kRings / 2) farthest = std::max(farthest, eye_ring + ahead);
+    }
+    if (farthest + 1 >= kMouthRing) {
+        artkit::fail("tun3d: keys from " + std::to_string(first_key) + " light the tube up to the Earth's mouth");
+    }
+    for (std::size_t t = std::size_t(eye_ring) * 2 * kSides; t < std::size_t(farthest + 1) * 2 * kSides; ++t) {
+        chosen[t] = true;
+    }
+    std::vector<gfx3d::Triangle> long_faces;
+    for (int k = 0; k < kSides; ++k) {
+        const auto a = static_cast<std::uint16_t>(vertex_index(farthest + 1, k));
+        const auto b = static_cast<std::uint16_t>(vertex_index(farthest + 1, k + 1));
+        const auto c = static_cast<std::uint16_t>(vertex_index(kMouthRing, k));
+        const auto d = static_cast<std::uint16_t>(vertex_index(kMouthRing, k + 1));
+        long_faces.push_back({{a, d, c}});
+        long_faces.push_back({{a, b, d}});
+    }
+    return long_faces;
+}
+
 }  // namespace
 
 gfx3d::AnimationSet camera_path() {
@@ -313,7 +359,6 @@ std::vector<std::uint16_t> triangle_owners(const gfx3d::Mesh& mesh, std::span<co
 
 gfx3d::VisibilityTable visibility_table(const gfx3d::Mesh& mesh, const gfx3d::Node& path) {
     const std::size_t triangle_count = mesh.triangles.size();
-    const auto ring_of = [](std::size_t t) { return static_cast<int>(t / (2 * kSides)); };
 
     // Edge neighbours, with the seam and the closing ring joined.
     const auto canonical = [](std::uint16_t v) {
@@ -375,8 +420,11 @@ gfx3d::VisibilityTable visibility_table(const gfx3d::Mesh& mesh, const gfx3d::No
                 }
             }
         }
+        const std::vector<gfx3d::Triangle> long_faces =
+            sees_earth(first) ? reach_the_mouth(chosen, first) : std::vector<gfx3d::Triangle>{};
         // Far to near along the loop from the run's first key, the order the
-        // scene draws in without a depth test.
+        // scene draws in without a depth test; the long faces to the mouth
+        // are the farthest.
         std::vector<std::uint32_t> order;
         for (std::uint32_t t = 0; t < triangle_count; ++t) {
             if (chosen[t]) order.push_back(t);
@@ -390,10 +438,10 @@ gfx3d::VisibilityTable visibility_table(const gfx3d::Mesh& mesh, const gfx3d::No
                          [&](std::uint32_t a, std::uint32_t b) { return ahead(a) > ahead(b); });
         gfx3d::VisibilitySet set;
         std::vector<int> remap(mesh.vertices.size(), -1);
-        for (const std::uint32_t t : order) {
+        const auto add = [&](const gfx3d::Triangle& triangle) {
             gfx3d::Triangle out;
             for (int k = 0; k < 3; ++k) {
-                const std::uint16_t v = mesh.triangles[t].index[k];
+                const std::uint16_t v = triangle.index[k];
                 if (remap[v] < 0) {
                     remap[v] = static_cast<int>(set.vertices.size());
                     set.vertices.push_back(mesh.vertices[v]);
@@ -401,7 +449,9 @@ gfx3d::VisibilityTable visibility_table(const gfx3d::Mesh& mesh, const gfx3d::No
                 out.index[k] = static_cast<std::uint16_t>(remap[v]);
             }
             set.triangles.push_back(out);
-        }
+        };
+        for (const gfx3d::Triangle& triangle : long_faces) add(triangle);
+        for (const std::uint32_t t : order) add(mesh.triangles[t]);
         if (set.vertices.size() > gfx3d::kMaxVisibleVertices) {
             artkit::fail("tun3d: keys from " + std::to_string(first) + " see " + std::to_string(set.vertices.size()) +
                          " vertices, more than " + std::to_string(gfx3d::kMaxVisibleVertices));

@@ -36,6 +36,20 @@ inline constexpr std::uint16_t kDrawMode = 8;
 inline constexpr int kKeysPerSet = 8;
 inline constexpr int kPosesPerKey = 4;
 
+// The Earth shows through the tunnel's end from the flash (a node time of
+// about 8.9 s at the scene's speed) until the scene ends (about 10.0 s). A
+// set holds only what its keys light, so its far end, where the Earth shows,
+// would jump ahead by a set's travel every kKeysPerSet keys and the window
+// would shrink at once. The sets serving kEarthSeenFrom to kEarthSeenTo
+// instead all hold the tube out to one mouth kEarthMouth seconds of flight
+// along the lap, beyond what any of their poses lights (the part past what
+// they light as one ring of long faces): the window is that mouth, growing
+// steadily as the camera nears it. Both ends of the stretch are whole sets;
+// the mouth is a ring.
+inline constexpr float kEarthSeenFrom = 8.4f;
+inline constexpr float kEarthSeenTo = 10.4f;
+inline constexpr float kEarthMouth = 13.7f;
+
 // The camera node "CameraPosition" (not looping in the file: the scene sets
 // the flag). Fails the build when the path breaks its own rules.
 gfx3d::AnimationSet camera_path();
