@@ -29,6 +29,7 @@
 #include "gfx3d/render_state.h"
 #include "gfx3d/sine_tables.h"
 #include "io/pack.h"
+#include "tools/tokamak_gen/tokamak_art.h"
 
 namespace {
 
@@ -395,61 +396,84 @@ TEST_F(TokamakGenerated, TextureIsPlainAndLeavesTheStrandColoursAlone) {
     }
 }
 
-TEST_F(TokamakGenerated, TorusShapeAndSeams) {
+TEST_F(TokamakGenerated, TorusShapeLidsAndSeams) {
     constexpr int kColumns = tk::kRingSegments + 1, kRows = tk::kTubeSegments + 1;
-    ASSERT_EQ(m_torus.vertices.size(), std::size_t(kColumns * kRows));
-    ASSERT_EQ(m_torus.triangles.size(), std::size_t(2 * tk::kRingSegments * tk::kTubeSegments));
+    constexpr std::size_t kTorusVertices = std::size_t(kColumns * kRows);
+    ASSERT_EQ(m_torus.vertices.size(), kTorusVertices + 2 * std::size_t(kColumns * (tokamak_gen::kLidRings + 1)));
+    ASSERT_EQ(m_torus.triangles.size(), std::size_t(tokamak_gen::kTorusFaces + 2 * tokamak_gen::kLidFaces));
     EXPECT_EQ(m_torus.draw_mode, 0) << "the scene adds the depth sort itself";
     float nearest = 1e9f;
-    for (const gfx3d::ModelVertex& v : m_torus.vertices) {
-        const float ring = std::hypot(v.position.x, v.position.z) - tk::kRingRadius;
-        EXPECT_NEAR(std::hypot(ring, v.position.y), tk::kTubeRadius, 1e-3f);
-        nearest = std::min(nearest, tk::kCameraDistance - std::hypot(v.position.x, v.position.z));
+    for (std::size_t i = 0; i < m_torus.vertices.size(); ++i) {
+        const gfx3d::Vector3& p = m_torus.vertices[i].position;
+        const float radius = std::hypot(p.x, p.z);
+        if (i < kTorusVertices) {
+            EXPECT_NEAR(std::hypot(radius - tk::kRingRadius, p.y), tk::kTubeRadius, 1e-3f) << i;
+        } else {
+            EXPECT_EQ(std::abs(p.y), tokamak_gen::kLidHeight) << i;
+            EXPECT_LE(radius, tk::kRingRadius + tk::kTubeRadius + 1e-4f) << "a lid past the torus widens its depth range";
+        }
+        nearest = std::min(nearest, tk::kCameraDistance - radius);
     }
     EXPECT_NEAR(nearest, 3.0f, 1e-3f) << "the outer wall passes 3 units in front of the camera";
-    // u and v rise across every face by at most one segment: no face wraps
-    // the texture back at a seam.
+    // u and v rise across every wall face by at most one segment: no face
+    // wraps the texture back at a seam. The lids' faces come first.
     const float du = float(tk::kTextureTurns) / tk::kRingSegments, dv = 1.0f / tk::kTubeSegments;
-    for (const gfx3d::Triangle& face : m_torus.triangles) {
+    for (std::size_t f = 2 * tokamak_gen::kLidFaces; f < m_torus.triangles.size(); ++f) {
         float u[3], v[3];
         for (int k = 0; k < 3; ++k) {
-            u[k] = m_torus.screen_vertices[face.index[k]].u;
-            v[k] = m_torus.screen_vertices[face.index[k]].v;
+            u[k] = m_torus.screen_vertices[m_torus.triangles[f].index[k]].u;
+            v[k] = m_torus.screen_vertices[m_torus.triangles[f].index[k]].v;
         }
-        EXPECT_NEAR(*std::max_element(u, u + 3) - *std::min_element(u, u + 3), du, 1e-5f);
-        EXPECT_NEAR(*std::max_element(v, v + 3) - *std::min_element(v, v + 3), dv, 1e-5f);
+        EXPECT_NEAR(*std::max_element(u, u + 3) - *std::min_element(u, u + 3), du, 1e-5f) << f;
+        EXPECT_NEAR(*std::max_element(v, v + 3) - *std::min_element(v, v + 3), dv, 1e-5f) << f;
     }
 }
 
-// The scene never clears the picture: the vessel's inside, drawn
-// depth-sorted with the cull sign +1, covers all 64,000 pixels at angle 0,
-// the first frame's, so nothing of the scene before is left. At a few angles
-// of each 11.25-degree turn (one ring segment: the picture repeats with that
-// period) the tube's ceiling and floor, leaving the picture at a grazing
-// angle where the column meets them, give faces less than a pixel wide,
-// which the fill drops: a handful of pixels then keep the previous frame's.
-TEST_F(TokamakGenerated, TorusCoversThePicture) {
+// The scene never clears the picture: the vessel, drawn depth-sorted with
+// the cull sign +1, must cover all 64,000 pixels in every frame, or some
+// keep the frame before. The picture repeats with each 11.25-degree turn
+// (one ring segment), so a fine sweep of one turn stands for all. Lines of
+// sight that leave the torus through its ceiling or floor at a grazing
+// angle pass a face less than a pixel wide, which the fill drops; the lids
+// behind catch them. The lids must show nowhere else: every pixel the torus
+// alone draws is the same with them.
+TEST_F(TokamakGenerated, TorusCoversThePictureAndTheLidsOnlyItsGaps) {
     ASSERT_TRUE(gfx3d::pipeline_init().ok());
     ASSERT_TRUE(gfx3d::set_texture_slot(gfx3d::TextureSlot::Zero, texture().data.first(256 * 256)).ok());
     gfx3d::set_cull_sign(1);
     m_torus.draw_mode |= 1;
-    std::vector<std::uint8_t> picture(gfx2d::kScreenPixels);
-    const auto holes_at = [&](float angle) {
-        std::fill(picture.begin(), picture.end(), kSentinel);
+    gfx3d::Mesh walls = m_torus;
+    walls.triangles.erase(walls.triangles.begin(), walls.triangles.begin() + 2 * tokamak_gen::kLidFaces);
+    const auto draw = [](gfx3d::Mesh& mesh, float angle) {
+        std::vector<std::uint8_t> picture(gfx2d::kScreenPixels, kSentinel);
         gfx3d::Matrix4 m;
         gfx3d::rotation_translation(m, {0.0f, angle, 0.0f}, {0.0f, 0.0f, tk::kCameraDistance});
-        gfx3d::transform_mesh(m_torus, m);
+        gfx3d::transform_mesh(mesh, m);
         gfx3d::begin_3d_frame(gfx3d::Framebuffer(picture.data(), gfx2d::kScreenPixels));
-        gfx3d::draw_mesh(m_torus);
+        gfx3d::draw_mesh(mesh);
         gfx3d::end_3d_frame();
-        EXPECT_LE(gfx3d::render_state().sort_pool_count, gfx3d::kSortPoolCapacity / 2) << "angle " << angle;
-        return std::count(picture.begin(), picture.end(), kSentinel);
+        return picture;
     };
-    for (float angle : {0.0f, 11.25f, 90.0f, 180.0f, 360.0f}) EXPECT_EQ(holes_at(angle), 0) << "angle " << angle;
-    constexpr int kSteps = 225;
-    for (int step = 0; step < kSteps; ++step) {
+    constexpr int kSteps = 450;
+    int gaps_closed = 0;
+    for (int step = 0; step <= kSteps; ++step) {
         const float angle = 11.25f * float(step) / float(kSteps);
-        EXPECT_LE(holes_at(angle), 16) << "angle " << angle;
+        const auto whole = draw(m_torus, angle);
+        EXPECT_LE(gfx3d::render_state().sort_pool_count, gfx3d::kSortPoolCapacity / 2) << "angle " << angle;
+        const auto walls_only = draw(walls, angle);
+        int holes = 0, lid_over_wall = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            holes += whole[i] == kSentinel;
+            lid_over_wall += walls_only[i] != kSentinel && walls_only[i] != whole[i];
+            gaps_closed += walls_only[i] == kSentinel;
+        }
+        EXPECT_EQ(holes, 0) << "angle " << angle;
+        EXPECT_EQ(lid_over_wall, 0) << "angle " << angle;
+    }
+    EXPECT_GT(gaps_closed, 0) << "the torus alone leaves gaps: this sweep reaches the grazing angles";
+    for (float angle : {90.0f, 180.0f, 277.0f, 360.0f}) {
+        const auto picture = draw(m_torus, angle);
+        EXPECT_EQ(std::count(picture.begin(), picture.end(), kSentinel), 0) << "angle " << angle;
     }
     gfx3d::pipeline_shutdown();
 }
