@@ -198,14 +198,7 @@ TEST_F(PlanetData, CharacterFramesShareTheirKeyAndStayInTheSeenColumns) {
 // starts (6:48 at 7.2 rows a second from 6:8: about 5.5 s) and the last one
 // turns red near 7:60 (8.3 s after 7:0).
 TEST_F(PlanetData, ScriptSpeedsFitTheModel) {
-    std::ifstream script(fs::path(ZU_SOURCE_DIR) / "content" / "demo.cfg");
-    std::map<std::string, float> set;
-    for (std::string line; std::getline(script, line);) {
-        std::istringstream words(line);
-        std::string command, name;
-        float value = 0;
-        if (words >> command >> name >> value && command == "set") set[name] = value;
-    }
+    std::map<std::string, float> set = scene_test::script_settings();
     ASSERT_TRUE(set.contains("planet_reveal_speed") && set.contains("planet_intensify_speed") &&
                 set.contains("planet_rotate_speed"));
     const float points = float(mesh().vertices.size());

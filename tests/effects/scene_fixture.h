@@ -12,6 +12,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,20 @@ private:
     fs::path m_path;
     std::string m_error;
 };
+
+// The numeric "set" lines of the shipped configuration script,
+// content/demo.cfg: setting name to value.
+inline std::map<std::string, float> script_settings() {
+    std::ifstream script(fs::path(ZU_SOURCE_DIR) / "content" / "demo.cfg");
+    std::map<std::string, float> set;
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string command, name;
+        float value = 0;
+        if (words >> command >> name >> value && command == "set") set[name] = value;
+    }
+    return set;
+}
 
 // Runs the generator twice, each time into a fresh directory, and returns
 // the named files of each run: runs[run][file]. A failed run is reported.

@@ -197,6 +197,38 @@ TEST_F(TokamakBolts, GoingIdleReleasesTheFlash) {
     EXPECT_GE(bolt.state_timer, 1.0f);
 }
 
+// The shipped re-shape period makes a bolt crackle: a new zigzag every few
+// frames at either refresh rate, each held long enough to be seen.
+TEST_F(TokamakBolts, ShippedBoltsReshapeEveryFewFrames) {
+    const auto settings = scene_test::script_settings();
+    ASSERT_TRUE(settings.contains("tokamak_lightning_time")) << "content/demo.cfg sets no re-shape period";
+    const tk::Timing timing{.lightning_time = settings.at("tokamak_lightning_time")};
+    struct Case {
+        int rate;    // frames a second
+        int frames;  // between two re-shapes
+    };
+    for (const Case& c : {Case{70, 4}, Case{60, 3}}) {
+        core::random_seed(11);
+        tk::Bolt bolt = tk::make_bolt(timing);
+        bolt.state_timer = 0.0f;  // wakes in the first frame and stays active
+        tk::Flash flash;
+        const float dt = 1.0f / float(c.rate);
+        std::vector<int> reshaped;
+        gfx3d::Vector3 last{};
+        for (int frame = 0; frame < 3 * c.rate / 2; ++frame) {
+            tk::update_bolt(bolt, 0, dt, timing, scene_matrix(0.0f), flash);
+            bolt.state_timer = 10.0f;
+            const gfx3d::Vector3 now = bolt.particles.particles[0].position;
+            if (frame == 0 || now.x != last.x || now.y != last.y || now.z != last.z) reshaped.push_back(frame);
+            last = now;
+        }
+        ASSERT_GT(reshaped.size(), 2u) << c.rate << " Hz";
+        for (std::size_t i = 1; i < reshaped.size(); ++i) {
+            EXPECT_EQ(reshaped[i] - reshaped[i - 1], c.frames) << c.rate << " Hz, re-shape " << i;
+        }
+    }
+}
+
 TEST(TokamakShake, RowsMoveLeftBySmallRandomSteps) {
     std::vector<std::uint8_t> rows(tk::kShakeBytes + 64);
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
