@@ -2,7 +2,14 @@
 // it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +87,85 @@ TEST(ContactStrip, RefusesWhatCannotBeLaidOut) {
         ASSERT_FALSE(sheet.ok()) << c.what;
         EXPECT_NE(sheet.error().find(c.message), std::string::npos) << c.what << ": " << sheet.error();
     }
+}
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exit_code = -1;
+    std::string output;  // standard output and error together
+};
+
+// A path in single quotes, for the shell.
+std::string quoted(const fs::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += "'";
+    return text;
+}
+
+ToolRun run_tool(const std::string& arguments) {
+    const fs::path tool = fs::path(ZU_BINARY_DIR) / "tools" / "contact_strip" / "zu-contact-strip";
+    const std::string command = quoted(tool) + " " + arguments + " 2>&1";
+    ToolRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 1024> chunk{};
+    for (std::size_t n = 0; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) run.output.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tool as the README's picture is made: frames of a capture directory,
+// picked by number. Two 4 x 2 frames stand in for a capture's.
+TEST(ContactStripTool, WritesTheSameBytesFromTheSameFramesAndNamesWhatIsWrong) {
+    const fs::path capture = fs::temp_directory_path() / ("contact_strip_test_" + std::to_string(getpid()));
+    fs::create_directories(capture);
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i);
+    for (const char* name : {"frame-000007.png", "frame-000123.png"}) {
+        const auto png = io::encode_png_indexed(4, 2, std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7}, palette);
+        std::ofstream(capture / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    std::ofstream(capture / "frame-000009.png") << "not a picture";
+    const std::string dir = quoted(capture) + " ";
+    const fs::path first = capture / "first.png", second = capture / "second.png";
+
+    const ToolRun made = run_tool("-columns 1 " + dir + quoted(first) + " 7 123");
+    EXPECT_EQ(made.exit_code, 0) << made.output;
+    EXPECT_NE(made.output.find("2 frames, 12 x 16"), std::string::npos) << made.output;  // one column, two rows
+    ASSERT_EQ(run_tool(dir + quoted(second) + " 7 123").exit_code, 0);
+    ASSERT_EQ(run_tool("-columns 1 " + dir + quoted(second) + " 7 123").exit_code, 0);
+    EXPECT_EQ(read_bytes(first), read_bytes(second));
+
+    struct Case {
+        std::string arguments;
+        int exit_code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir, 2, "usage: zu-contact-strip"},
+        {dir + "out.png", 2, "usage: zu-contact-strip"},
+        {"-columns 0 " + dir + "out.png 7", 2, "-columns needs a whole number"},
+        {"-columns x " + dir + "out.png 7", 2, "-columns needs a whole number"},
+        {dir + "out.png 7 seven", 2, "'seven' is no frame number"},
+        {dir + "out.png 7 8", 1, "cannot read"},
+        {dir + "out.png 9", 1, "png: not a PNG file"},
+        {dir + quoted(capture / "no" / "such" / "dir.png") + " 7", 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = run_tool(c.arguments);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    }
+    fs::remove_all(capture);
 }
 
 }  // namespace
