@@ -11,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "io/output_file.h"
+
 extern char** environ;
 
 namespace spine {
@@ -96,7 +98,8 @@ std::vector<std::string> encoder_arguments(const std::string& path, int width, i
     }
     const std::string factor = std::to_string(scale);
     std::vector<std::string> arguments = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-n",
+        // "-y": the file is the empty one this run made for it.
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", std::to_string(width) + "x" + std::to_string(height),
         "-framerate", std::to_string(rate), "-i", "pipe:0",
         "-f", "s16le", "-ar", std::to_string(sample_rate), "-ac", std::to_string(kStereo),
@@ -125,12 +128,16 @@ bool PipeWriter::push(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool PipeWriter::close() {
+void PipeWriter::end() {
     {
         const std::lock_guard lock(m_mutex);
         m_closing = true;
     }
     m_changed.notify_all();
+}
+
+bool PipeWriter::close() {
+    end();
     if (m_thread.joinable()) m_thread.join();
     const std::lock_guard lock(m_mutex);
     return !m_failed;
@@ -163,8 +170,14 @@ void PipeWriter::run() {
 
 core::Result<std::unique_ptr<VideoEncoder>> VideoEncoder::start(const std::string& path, int width, int height,
                                                                  int rate, int scale, int sample_rate) {
+    // The file is made here, and only if it does not exist, so what a
+    // failed or stopped encoder removes is never a file that was there.
+    auto made = io::OutputFile::create(path);
+    if (!made) return core::Error{"capture: " + made.error()};
+    (void)made->close();
     std::unique_ptr<VideoEncoder> encoder(new VideoEncoder());
     encoder->m_path = path;
+    encoder->m_made = true;
     // An encoder that gives up must turn into a failed write and one line,
     // not a SIGPIPE that ends the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
@@ -186,7 +199,19 @@ core::Result<std::unique_ptr<VideoEncoder>> VideoEncoder::start(const std::strin
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pictures[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, sound[0], kSoundDescriptor);
-    const int spawned = posix_spawnp(&encoder->m_pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    // A group of its own: the terminal's Ctrl-C goes to the foreground
+    // group, which is the demo's, and the demo decides how the video ends.
+    // SIGPIPE as ffmpeg expects it, not ignored as here.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawnp(&encoder->m_pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(pictures[0]);
     close(sound[0]);
@@ -199,12 +224,12 @@ core::Result<std::unique_ptr<VideoEncoder>> VideoEncoder::start(const std::strin
 }
 
 VideoEncoder::~VideoEncoder() {
-    if (m_pid < 0) return;
+    if (!m_made) return;
     // Not finished: a run that failed after the capture began. Stop the
     // encoder and leave no partial file in the way of the next try.
-    kill(m_pid, SIGKILL);
+    if (m_pid >= 0) kill(m_pid, SIGKILL);
     close_pipes();
-    wait_for_ffmpeg();
+    if (m_pid >= 0) wait_for_ffmpeg();
     std::error_code error;
     fs::remove(m_path, error);
 }
@@ -217,9 +242,13 @@ bool VideoEncoder::write(std::span<const std::uint8_t> rgb, std::span<const std:
 }
 
 bool VideoEncoder::close_pipes() {
-    // The pictures end first: ffmpeg then reads the sound to its end.
-    const bool pictures = m_pictures->close();
-    const bool sound = m_sound->close();
+    // Both end before either is waited for: ffmpeg may still be reading
+    // one to its end before it takes the rest of the other, and waiting
+    // for one pipe while holding back the other's end would wait for ever.
+    if (m_pictures) m_pictures->end();
+    if (m_sound) m_sound->end();
+    const bool pictures = !m_pictures || m_pictures->close();
+    const bool sound = !m_sound || m_sound->close();
     return pictures && sound;
 }
 
@@ -234,6 +263,7 @@ int VideoEncoder::wait_for_ffmpeg() {
 core::Status VideoEncoder::finish() {
     const bool written = close_pipes();
     const int exit_code = m_pid >= 0 ? wait_for_ffmpeg() : -1;
+    m_made = false;  // finished: kept, or removed right here
     if (exit_code != 0 || !written) {
         std::error_code error;
         fs::remove(m_path, error);

@@ -4,7 +4,11 @@
 // start reads a little of each before going on), so each pipe has a
 // writer thread of its own with a queue: the drawing thread hands over a
 // picture and its sound and goes on, waiting only when ffmpeg has fallen
-// two seconds of pictures behind.
+// two seconds of pictures behind. At the end both pipes are closed at
+// once: ffmpeg may be waiting for the end of either.
+//
+// ffmpeg runs in a process group of its own, so a Ctrl-C in the terminal
+// reaches only the demo, which then ends the video with what was drawn.
 #pragma once
 
 #include <sys/types.h>
@@ -39,7 +43,9 @@ public:
     PipeWriter& operator=(const PipeWriter&) = delete;
 
     bool push(std::span<const std::uint8_t> bytes);
-    // Writes the rest and closes the pipe; false when a write failed.
+    // Asks the thread to write the rest and close the pipe, and returns.
+    void end();
+    // Ends, and waits until the pipe is closed; false when a write failed.
     bool close();
 
 private:
@@ -57,21 +63,24 @@ private:
 
 class VideoEncoder {
 public:
-    // Starts ffmpeg writing `path`: pictures of width × height RGB (three
-    // bytes a pixel) at `rate` a second, scaled up `scale` times with
-    // nearest neighbour; interleaved 16-bit stereo at `sample_rate`.
+    // Starts ffmpeg writing `path`, which must not exist: pictures of
+    // width × height RGB (three bytes a pixel) at `rate` a second, scaled
+    // up `scale` times with nearest neighbour; interleaved 16-bit stereo at
+    // `sample_rate`.
     static core::Result<std::unique_ptr<VideoEncoder>> start(const std::string& path, int width, int height,
                                                              int rate, int scale, int sample_rate);
-    // An encoder that is not finished is stopped, and its file removed.
+    // An encoder that is not finished is stopped, and its file removed
+    // (the file is this run's own: it did not exist before).
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // One picture and the sound that plays with it. False once ffmpeg no
-    // longer reads.
+    // One picture and the sound that plays with it. False from the first
+    // write ffmpeg did not take (it has exited, or given up).
     bool write(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> interleaved);
 
-    // Ends both inputs and waits for ffmpeg to write the rest.
+    // Ends both inputs and waits for ffmpeg to write the rest; a video
+    // ffmpeg could not finish is removed.
     core::Status finish();
 
 private:
@@ -80,6 +89,7 @@ private:
     int wait_for_ffmpeg();
 
     std::string m_path;
+    bool m_made = false;  // the file exists and is this run's until finished
     pid_t m_pid = -1;
     std::unique_ptr<PipeWriter> m_pictures;
     std::unique_ptr<PipeWriter> m_sound;
