@@ -3,12 +3,20 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace io {
 namespace {
 
 constexpr std::size_t kHeaderSize = 44;
+constexpr std::uint64_t kRiffSizeOffset = 4;
+constexpr std::uint64_t kDataSizeOffset = 40;
+constexpr std::uint32_t kRiffOverhead = 36;  // the RIFF size counts the header after its own field
 constexpr int kBitsPerSample = 16;
+constexpr std::uint64_t kBytesPerSample = kBitsPerSample / 8;
+// The sizes are 32-bit: a longer recording keeps playing, its header says
+// as much as the field can.
+constexpr std::uint64_t kLargestData = std::numeric_limits<std::uint32_t>::max() - kRiffOverhead;
 
 void put_u32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -22,7 +30,7 @@ std::array<std::uint8_t, kHeaderSize> header(int sample_rate, int channels, std:
     std::array<std::uint8_t, kHeaderSize> h{};
     const auto block_align = static_cast<std::uint16_t>(channels * kBitsPerSample / 8);
     std::copy_n("RIFF", 4, h.begin());
-    put_u32(&h[4], 36 + data_bytes);
+    put_u32(&h[kRiffSizeOffset], kRiffOverhead + data_bytes);
     std::copy_n("WAVEfmt ", 8, h.begin() + 8);
     put_u32(&h[16], 16);
     put_u16(&h[20], 1);  // PCM
@@ -32,43 +40,63 @@ std::array<std::uint8_t, kHeaderSize> header(int sample_rate, int channels, std:
     put_u16(&h[32], block_align);
     put_u16(&h[34], kBitsPerSample);
     std::copy_n("data", 4, h.begin() + 36);
-    put_u32(&h[40], data_bytes);
+    put_u32(&h[kDataSizeOffset], data_bytes);
     return h;
 }
 
 }  // namespace
 
 core::Result<WavWriter> WavWriter::create(const std::string& path, int sample_rate, int channels) {
+    auto file = OutputFile::create(path);
+    if (!file) return core::Error{file.error()};
     WavWriter writer;
-    writer.m_file.reset(std::fopen(path.c_str(), "wb"));
-    if (!writer.m_file) return core::Error{"capture: cannot write '" + path + "'"};
-    const auto h = header(sample_rate, channels, 0);
-    std::fwrite(h.data(), 1, h.size(), writer.m_file.get());
-    // Remembered for finish(): the rate and channels sit in the header.
+    writer.m_channels = channels < 1 ? 1 : channels;
+    writer.m_file.emplace(std::move(file).value());
+    // The rate and channels are final here; finish() fills in the sizes.
+    if (const core::Status written = writer.m_file->append(header(sample_rate, writer.m_channels, 0)); !written) {
+        return core::Error{written.error()};
+    }
     return writer;
 }
 
-void WavWriter::write(std::span<const std::int16_t> interleaved) {
-    if (!m_file) return;
+std::uint64_t WavWriter::frames() const {
+    if (!m_file || m_file->size() < kHeaderSize) return 0;
+    return (m_file->size() - kHeaderSize) / (kBytesPerSample * static_cast<std::uint64_t>(m_channels));
+}
+
+core::Status WavWriter::write(std::span<const std::int16_t> interleaved) {
+    if (!m_file) return core::Error{"the sound file is closed"};
+    if (m_failed) return core::Error{"cannot write '" + m_file->path() + "': an earlier write failed"};
     // Little-endian samples, as the host stores them on the machines we build for.
-    m_data_bytes += static_cast<std::uint32_t>(std::fwrite(interleaved.data(), sizeof(std::int16_t),
-                                                            interleaved.size(), m_file.get()) *
-                                                sizeof(std::int16_t));
+    const core::Status written = m_file->append(
+        {reinterpret_cast<const std::uint8_t*>(interleaved.data()), interleaved.size_bytes()});
+    if (!written) m_failed = true;
+    return written;
+}
+
+core::Status WavWriter::keep_frames(std::uint64_t frames) {
+    if (!m_file || frames >= this->frames()) return core::success();
+    return m_file->truncate(kHeaderSize + frames * kBytesPerSample * static_cast<std::uint64_t>(m_channels));
 }
 
 core::Status WavWriter::finish() {
     if (!m_file) return core::success();
-    std::array<std::uint8_t, 8> sizes{};
-    put_u32(&sizes[0], 36 + m_data_bytes);
-    put_u32(&sizes[4], m_data_bytes);
-    std::fseek(m_file.get(), 4, SEEK_SET);
-    std::fwrite(&sizes[0], 1, 4, m_file.get());
-    std::fseek(m_file.get(), 40, SEEK_SET);
-    std::fwrite(&sizes[4], 1, 4, m_file.get());
-    const bool ok = std::fflush(m_file.get()) == 0;
+    const std::uint64_t held = frames() * kBytesPerSample * static_cast<std::uint64_t>(m_channels);
+    // Only whole sample frames count: an append is whole or undone, but
+    // one the system would not cut back may end inside a frame.
+    core::Status status = m_file->truncate(kHeaderSize + held);
+    const auto data_bytes = static_cast<std::uint32_t>(std::min(held, kLargestData));
+    std::array<std::uint8_t, 4> riff_size{};
+    std::array<std::uint8_t, 4> data_size{};
+    put_u32(riff_size.data(), kRiffOverhead + data_bytes);
+    put_u32(data_size.data(), data_bytes);
+    // Rewriting bytes the file holds needs no room, even on a full disk.
+    if (status) status = m_file->write_at(kRiffSizeOffset, riff_size);
+    if (status) status = m_file->write_at(kDataSizeOffset, data_size);
+    const core::Status closed = m_file->close();
     m_file.reset();
-    if (!ok) return core::Error{"capture: cannot finish the sound file"};
-    return core::success();
+    if (!status) return status;
+    return closed;
 }
 
 }  // namespace io

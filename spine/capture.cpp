@@ -1,8 +1,12 @@
 // Capture to PNG frames and WAV, or to a video through ffmpeg.
 #include "spine/capture.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,6 +41,69 @@ constexpr char kFramePrefix[] = "frame-";
 constexpr char kFrameSuffix[] = ".png";
 constexpr char kTimelineName[] = "timeline.tsv";
 constexpr char kTimelineSuffix[] = ".timeline.tsv";
+constexpr char kSoundName[] = "audio.wav";
+constexpr char kTimelineHeader[] = "frame\ttime\torder\trow\teffect\tevents\n";
+// Rows whose ends are remembered, to cut the timeline back to the frames
+// on disk: more than can wait unwritten in the frame writer.
+constexpr std::size_t kRememberedRows = FrameWriter::kWaitingFrames + 8;
+
+// The signals that stop a capture, with the names its last line gives.
+struct StopSignal {
+    int number;
+    const char* name;
+};
+constexpr StopSignal kStopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+// One capture at a time runs in a process; a handler may touch only this.
+volatile std::sig_atomic_t g_stop_signal = 0;
+std::array<struct sigaction, std::size(kStopSignals)> g_previous_actions{};
+std::atomic<bool> g_handling_signals = false;
+
+extern "C" void on_stop_signal(int number) {
+    // A second signal while the capture finishes changes nothing: the
+    // video is still ended properly.
+    if (g_stop_signal == 0) g_stop_signal = number;
+}
+
+// Installed before the video layer starts, so SDL, which only takes
+// signals nobody handles, leaves them to the capture until it is gone.
+void handle_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i].number, &action, &g_previous_actions[i]);
+    }
+    g_handling_signals = true;
+}
+
+void restore_stop_signals() {
+    if (!g_handling_signals.exchange(false)) return;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i].number, &g_previous_actions[i], nullptr);
+    }
+}
+
+const char* signal_name(int number) {
+    for (const StopSignal& stop : kStopSignals) {
+        if (stop.number == number) return stop.name;
+    }
+    return "a signal";
+}
+
+// The directories that making `directory` would make, the deepest first.
+std::vector<std::string> missing_directories(const fs::path& directory) {
+    std::vector<std::string> missing;
+    std::error_code error;
+    fs::path at = fs::absolute(directory, error).lexically_normal();
+    if (!at.has_filename()) at = at.parent_path();  // "frames/" is "frames"
+    while (!at.empty() && !fs::exists(at, error)) {
+        missing.push_back(at.string());
+        if (at == at.parent_path()) break;
+        at = at.parent_path();
+    }
+    return missing;
+}
 
 std::string lower_case(std::string text) {
     for (char& c : text) {
@@ -108,6 +175,7 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
             return core::Error{"capture: ffmpeg is not installed; it is needed to write '" + path + "'"};
         }
         const fs::path parent = fs::absolute(path, error).parent_path();
+        capture->m_made_directories = missing_directories(parent);
         fs::create_directories(parent, error);
         capture->m_directory = parent.string();
         auto video = VideoEncoder::start(path, gfx2d::kScreenWidth, gfx2d::kScreenHeight, kCaptureRate,
@@ -125,31 +193,78 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
                                (earlier == 1 ? " file" : " files") +
                                " (frame-*.png, audio.wav, timeline.tsv); choose an empty or new directory"};
         }
+        capture->m_made_directories = missing_directories(path);
         fs::create_directories(path, error);
         if (!fs::is_directory(path, error)) return core::Error{"capture: cannot make the directory '" + path + "'"};
         capture->m_directory = path;
         capture->m_frame_writer = std::make_unique<FrameWriter>(path);
-        auto wav = io::WavWriter::create((fs::path(path) / "audio.wav").string(), io::kSampleRate, 2);
-        if (!wav) return core::Error{wav.error()};
+        auto wav = io::WavWriter::create((fs::path(path) / kSoundName).string(), io::kSampleRate, 2);
+        if (!wav) return core::Error{"capture: " + wav.error()};
         capture->m_wav.emplace(std::move(wav).value());
     }
 
-    capture->m_timeline = std::fopen(timeline.c_str(), "w");
-    if (!capture->m_timeline) return core::Error{"capture: cannot write '" + timeline + "'"};
+    auto timeline_file = io::OutputFile::create(timeline);
+    if (!timeline_file) return core::Error{"capture: " + timeline_file.error()};
+    capture->m_timeline.emplace(std::move(timeline_file).value());
     capture->m_timeline_path = timeline;
-    std::fputs("frame\ttime\torder\trow\teffect\tevents\n", capture->m_timeline);
+    const std::string_view header(kTimelineHeader);
+    if (const core::Status written = capture->m_timeline->append(
+            {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+        !written) {
+        return core::Error{"capture: " + written.error()};
+    }
     capture->m_started = now_seconds();
+    g_stop_signal = 0;
+    handle_stop_signals();
     return capture;
 }
 
 Capture::~Capture() {
-    if (m_timeline) std::fclose(m_timeline);
-    // A video that was never finished is removed by its encoder; its
-    // timeline goes with it, so neither stands in the way of the next try.
-    if (m_video && !m_finished) {
-        std::error_code error;
-        fs::remove(m_timeline_path, error);
+    if (!m_finished) remove_what_was_written();
+    restore_stop_signals();
+}
+
+// A start-up that failed after the capture opened: nothing of this run
+// stays in the way of the next try, and nothing else is touched. Every
+// file removed here was made by this run (made only where none was).
+void Capture::remove_what_was_written() {
+    m_frame_writer.reset();  // its last frames are on disk before they go
+    const bool made_sound = m_wav.has_value();
+    m_wav.reset();
+    const bool made_timeline = m_timeline.has_value();
+    m_timeline.reset();
+    m_video.reset();  // stops ffmpeg and removes the video
+    std::error_code error;
+    if (m_kind == CaptureKind::Frames) {
+        for (long frame = 0; frame < m_frames; ++frame) {
+            fs::remove(fs::path(m_directory) / frame_file_name(frame), error);
+        }
+        if (made_sound) fs::remove(fs::path(m_directory) / kSoundName, error);
     }
+    if (made_timeline) fs::remove(m_timeline_path, error);
+    // Only an empty directory is removed: whatever else is in it stays.
+    for (const std::string& directory : m_made_directories) fs::remove(directory, error);
+}
+
+int Capture::interrupted_by() { return g_stop_signal; }
+
+bool Capture::stopped() const {
+    return m_error || m_video_gave_up || (m_frame_writer && m_frame_writer->failed()) || interrupted_by() != 0;
+}
+
+void Capture::fail(const std::string& message) {
+    if (!m_error) m_error = message;  // the first failure is the one to tell
+}
+
+void Capture::write_row(const std::string& row) {
+    const core::Status written =
+        m_timeline->append({reinterpret_cast<const std::uint8_t*>(row.data()), row.size()});
+    if (!written) {
+        fail("capture: " + written.error());
+        return;
+    }
+    m_row_ends.push_back(m_timeline->size());
+    if (m_row_ends.size() > kRememberedRows) m_row_ends.pop_front();
 }
 
 void Capture::on_event(const core::Effect& effect, const core::SyncEvent& event) {
@@ -159,23 +274,32 @@ void Capture::on_event(const core::Effect& effect, const core::SyncEvent& event)
 }
 
 void Capture::on_picture(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, 256> palette) {
+    // Nothing more once a write has failed: the frame loop leaves at its
+    // next turn. (Pictures shown while start-up goes on are not kept.)
+    if (m_error || m_video_gave_up || (m_frame_writer && m_frame_writer->failed())) return;
     // The position the frame's update saw: sound for this picture is
     // rendered only below.
     const io::MusicPosition position = io::position();
     const double time = static_cast<double>(m_frames) / kCaptureRate;
     if (!m_loading && !m_start_seconds && io::playing()) m_start_seconds = io::position_seconds();
+    char fields[128];
     if (m_loading || position.order == io::kNoPosition) {
-        std::fprintf(m_timeline, "%ld\t%.6f\t-\t-\t-\t%s\n", m_frames, time, m_events.c_str());
+        std::snprintf(fields, sizeof fields, "%ld\t%.6f\t-\t-\t-\t", m_frames, time);
     } else {
-        std::fprintf(m_timeline, "%ld\t%.6f\t%u\t%u\t%s\t%s\n", m_frames, time, position.order, position.row,
-                     m_current ? m_current : "-", m_events.c_str());
+        std::snprintf(fields, sizeof fields, "%ld\t%.6f\t%u\t%u\t%s\t", m_frames, time, position.order,
+                      position.row, m_current ? m_current : "-");
     }
+    m_row.assign(fields).append(m_events).append("\n");
     m_events.clear();
+    write_row(m_row);
+    if (m_error) return;  // a picture without its row is not kept
 
     write_frame(picture, palette);
     io::render(m_sound);
-    if (m_wav) m_wav->write(m_sound);
-    if (m_video && !m_video->write(m_rgb, m_sound)) m_failed = true;
+    if (m_wav) {
+        if (const core::Status written = m_wav->write(m_sound); !written) fail("capture: " + written.error());
+    }
+    if (m_video && !m_video->write(m_rgb, m_sound)) m_video_gave_up = true;
     ++m_frames;
     if (m_frames % kProgressEvery == 0) report_progress(position);
 }
@@ -226,27 +350,75 @@ void Capture::report_progress(io::MusicPosition position) {
     std::fflush(stderr);
 }
 
+// After a failed write the frames on disk, the sound and the timeline may
+// each hold a few pictures more than the others: all three are cut back to
+// the pictures they all hold. Returns how many that is.
+long Capture::keep_agreeing_pictures() {
+    long kept = m_frames;
+    if (m_frame_writer) kept = std::min(kept, m_frame_writer->written());
+    if (m_wav) kept = std::min(kept, static_cast<long>(m_wav->frames() / kCaptureFramesPerPicture));
+    if (kept == m_frames) return kept;
+    std::error_code error;
+    for (long frame = kept; frame < m_frames; ++frame) {
+        fs::remove(fs::path(m_directory) / frame_file_name(frame), error);
+    }
+    if (m_wav) {
+        const core::Status cut = m_wav->keep_frames(static_cast<std::uint64_t>(kept) * kCaptureFramesPerPicture);
+        if (!cut) fail("capture: " + cut.error());
+    }
+    // The timeline ends after row kept - 1, or after its header; the ends
+    // remembered are those of the last rows.
+    const long first_remembered = m_frames - static_cast<long>(m_row_ends.size());
+    std::optional<std::uint64_t> end;
+    if (kept == 0) end = std::string_view(kTimelineHeader).size();
+    if (kept > first_remembered) end = m_row_ends[static_cast<std::size_t>(kept - 1 - first_remembered)];
+    if (m_timeline && end) {
+        const core::Status cut = m_timeline->truncate(*end);
+        if (!cut) fail("capture: " + cut.error());
+    }
+    return kept;
+}
+
 core::Status Capture::finish() {
     m_finished = true;
-    if (m_timeline) std::fclose(m_timeline);
-    m_timeline = nullptr;
-    core::Status sound = m_wav ? m_wav->finish() : core::success();
-    if (m_frame_writer && !m_frame_writer->finish()) m_failed = true;
-    m_wav.reset();
+    long written = m_frames;
+    if (m_frame_writer) {
+        if (const core::Status frames = m_frame_writer->finish(); !frames) fail("capture: " + frames.error());
+        written = keep_agreeing_pictures();
+    }
+    if (m_wav) {
+        if (const core::Status sound = m_wav->finish(); !sound) fail("capture: " + sound.error());
+        m_wav.reset();
+    }
+    if (m_timeline) {
+        if (const core::Status closed = m_timeline->close(); !closed) fail("capture: " + closed.error());
+        m_timeline.reset();
+    }
     if (m_video) {
         // The encoder is at most a few pictures behind the drawing.
         std::fprintf(stderr, "\rcapture: %ld frames, finishing the video%40s", m_frames, "");
         std::fflush(stderr);
-        sound = m_video->finish();
+        const core::Status video = m_video->finish();
         m_video.reset();
-        if (!sound) {
+        if (!video) {
+            // When ffmpeg stopped taking pictures, that is the failure to
+            // tell; else the first write that failed here.
+            if (m_video_gave_up || !m_error) m_error = video.error();
+            written = 0;
             std::error_code error;
             fs::remove(m_timeline_path, error);  // the video it described is gone
         }
     }
-    std::fprintf(stderr, "\rcapture: %ld frames written%40s\n", m_frames, "");
-    if (!sound) return sound;
-    if (m_failed) return core::Error{"capture: some frames could not be written to '" + m_path + "'"};
+    if (m_error) {
+        std::fprintf(stderr, "\rcapture: stopped after %ld frames, %ld kept%40s\n", m_frames, written, "");
+        return core::Error{*m_error};
+    }
+    if (const int signal = interrupted_by(); signal != 0) {
+        std::fprintf(stderr, "\rcapture: interrupted by %s, %ld frames written%40s\n", signal_name(signal), written,
+                     "");
+    } else {
+        std::fprintf(stderr, "\rcapture: %ld frames written%40s\n", written, "");
+    }
     return core::success();
 }
 

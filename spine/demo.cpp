@@ -47,6 +47,9 @@ constexpr int kExitFailure = 1;
 constexpr double kOverrunSeconds = 60.0;
 // The frame time of a capture's or benchmark's fixed step, as ticks get it.
 constexpr float kVirtualFrameTime = static_cast<float>(1.0 / kCaptureRate);
+// A process stopped by a signal exits as the shell reports one killed by
+// it: 128 plus its number (130 after Ctrl-C).
+constexpr int kExitSignalBase = 128;
 
 core::Cvar g_banner_name{"banner_name", nullptr, 0.0f, kDefaultBanner};
 
@@ -181,7 +184,8 @@ const char* stalled_timeline(float frame_time) {
 // Runs until Escape, a closed window, the sequencer's end, or the frame
 // limit of "-frames". A capture or a benchmark has nobody to press Escape:
 // without "-frames" it also stops once the timeline is stalled, instead of
-// writing pictures until the disk is full or timing for ever.
+// writing pictures until the disk is full or timing for ever. A capture
+// also stops at a signal or at its first failed write.
 void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) {
     Sequencer& timeline = sequencer();
     bool keep_going = true;
@@ -195,6 +199,7 @@ void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) 
     for (;;) {
         if (Zorvel::KeyGoneDown(kEscapeScanCode)) break;
         if (!keep_going || !window_open) break;
+        if (capture && capture->stopped()) break;
         if (options.frames && frames >= *options.frames) break;
         if ((capture || benchmark) && !options.frames) {
             const char* who = capture ? "capture" : "benchmark";
@@ -402,6 +407,7 @@ int run(int argc, const char* const* argv) {
             core::plain_print("%s\n", finished.error().c_str());
             return kExitFailure;
         }
+        if (const int signal = Capture::interrupted_by(); signal != 0) return kExitSignalBase + signal;
     }
     return kExitOk;
 }

@@ -10,7 +10,8 @@ constexpr char kDefaultBanner[] = "data/banner.asc";
 
 // Runs the demo and returns the process exit code: 0 when it ran (to its
 // end, Escape or a closed window) or printed its usage, 1 when start-up
-// failed.
+// or a capture's write failed, 128 + the signal's number when a signal
+// stopped a capture (which still ends its files properly).
 int run(int argc, const char* const* argv);
 
 }  // namespace spine

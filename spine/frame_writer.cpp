@@ -3,12 +3,25 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
-#include "io/png.h"
 #include "gfx2d/video.h"
+#include "io/output_file.h"
+#include "io/png.h"
 
 namespace spine {
+namespace {
+
+// A frame is written under its name with this added, then renamed: a name
+// no reader of frames takes for a frame.
+constexpr char kPartSuffix[] = ".part";
+
+}  // namespace
+
+std::string frame_file_name(long number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", number);
+    return name;
+}
 
 FrameWriter::FrameWriter(std::string directory) : m_directory(std::move(directory)), m_thread([this] { run(); }) {}
 
@@ -27,14 +40,15 @@ void FrameWriter::write(long number, std::span<const std::uint8_t> picture,
     m_changed.notify_all();
 }
 
-bool FrameWriter::finish() {
+core::Status FrameWriter::finish() {
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
         m_changed.notify_all();
     }
     if (m_thread.joinable()) m_thread.join();
-    return !m_failed;
+    if (m_failed) return core::Error{m_error};
+    return core::success();
 }
 
 void FrameWriter::run() {
@@ -44,9 +58,9 @@ void FrameWriter::run() {
         if (m_waiting == 0) return;  // closing, and everything is written
         const Frame& frame = m_frames[m_oldest];
         // The oldest frame stays counted while it is encoded, so write()
-        // cannot reuse its slot.
+        // cannot reuse its slot. After a failure frames are only dropped.
         lock.unlock();
-        write_file(frame);
+        if (!m_failed) write_file(frame);
         lock.lock();
         m_oldest = (m_oldest + 1) % kWaitingFrames;
         --m_waiting;
@@ -55,12 +69,30 @@ void FrameWriter::run() {
 }
 
 void FrameWriter::write_file(const Frame& frame) {
+    namespace fs = std::filesystem;
     const auto png = io::encode_png_indexed(gfx2d::kScreenWidth, gfx2d::kScreenHeight, frame.picture, frame.palette);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06ld.png", frame.number);
-    std::ofstream out(std::filesystem::path(m_directory) / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) m_failed = true;
+    const std::string path = (fs::path(m_directory) / frame_file_name(frame.number)).string();
+    const std::string part = path + kPartSuffix;
+    // A part left by a run that was killed outright is this capture's own
+    // name for this frame: it is replaced.
+    auto file = io::OutputFile::create(part, io::Existing::Replace, path);
+    core::Status status = file ? file->append(png) : core::Status{core::Error{file.error()}};
+    if (file) {
+        const core::Status closed = file->close();
+        if (status && !closed) status = closed;
+    }
+    std::error_code error;
+    if (status) {
+        fs::rename(part, path, error);
+        if (error) status = core::Error{io::cannot_write(path, error.value())};
+    }
+    if (status) {
+        ++m_written;
+        return;
+    }
+    fs::remove(part, error);
+    m_error = status.error();
+    m_failed = true;
 }
 
 }  // namespace spine

@@ -3,9 +3,15 @@
 // Frames reach the disk in the order they were given, and only a few wait
 // at a time: when the writer falls behind, the drawing waits for it, so
 // memory stays flat over a run of any length.
+//
+// Each frame is written under a temporary name and renamed when whole, so
+// a frame file is complete or absent whatever stops the run. The first
+// frame that cannot be written stops the writer: the frames before it
+// stay, the ones after it are dropped.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,7 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/result.h"
+
 namespace spine {
+
+// "frame-NNNNNN.png" for frame `number`.
+std::string frame_file_name(long number);
 
 class FrameWriter {
 public:
@@ -30,9 +41,14 @@ public:
     // and returns; waits only while kWaitingFrames frames are still unwritten.
     void write(long number, std::span<const std::uint8_t> picture, std::span<const std::uint8_t, 768> palette_rgb8);
 
-    // Waits until every frame is on disk and stops the thread; false when
-    // some frame could not be written.
-    [[nodiscard]] bool finish();
+    // True once a frame could not be written; safe to ask at any time.
+    bool failed() const { return m_failed.load(); }
+    // Frames on disk so far, all before the first that failed.
+    long written() const { return m_written.load(); }
+
+    // Waits until every frame is on disk and stops the thread; the first
+    // failure, naming its file and the reason, when one could not be written.
+    core::Status finish();
 
 private:
     struct Frame {
@@ -49,9 +65,11 @@ private:
     std::size_t m_oldest = 0;
     std::size_t m_waiting = 0;
     bool m_closing = false;
-    bool m_failed = false;  // the thread's alone until it has stopped
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::atomic<bool> m_failed = false;
+    std::atomic<long> m_written = 0;
+    std::string m_error;  // the thread's alone until it has stopped
     std::thread m_thread;  // last: starts after everything it reads exists
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/pack.h"
+#include "tests/e2e/test_directory.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ Outcome run_in(const fs::path& directory, const fs::path& executable, const std:
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = "zu_e2e_";
-        name += std::to_string(getpid());
-        name += '_';
-        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        directory = fs::temp_directory_path() / name;
-        fs::remove_all(directory);
-        fs::create_directories(directory);
+        directory = fresh_test_directory("zu_e2e_");
         // A copy of the executable, so the pack beside the real one is not found.
         fs::copy_file(kExecutable, directory / "zu-sirel");
     }
