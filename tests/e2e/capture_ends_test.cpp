@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "io/pack.h"
+#include "io/png.h"
 #include "tests/e2e/test_directory.h"
 
 namespace {
@@ -173,13 +174,14 @@ long expect_agreeing_capture(const fs::path& directory) {
     const std::vector<fs::path> frames = files_ending(directory, ".png");
     const long rows = timeline_rows(directory / "timeline.tsv");
     EXPECT_EQ(static_cast<long>(frames.size()), rows) << directory;
-    static const std::string kPngEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06zu.png", i);
         EXPECT_EQ(frames[i].filename().string(), name);
         const std::string png = read_file(frames[i]);
-        EXPECT_TRUE(png.size() > kPngEnd.size() && png.ends_with(kPngEnd)) << frames[i] << " is not whole";
+        const auto picture =
+            io::decode_png_indexed({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+        EXPECT_TRUE(picture.ok()) << frames[i] << " is not whole: " << (picture.ok() ? "" : picture.error());
     }
     EXPECT_TRUE(files_ending(directory, ".part").empty()) << "a frame was left half-written";
     const std::string wav = read_file(directory / "audio.wav");
