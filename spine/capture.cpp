@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -55,8 +54,6 @@ struct StopSignal {
 constexpr StopSignal kStopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 // One capture at a time runs in a process; a handler may touch only this.
 volatile std::sig_atomic_t g_stop_signal = 0;
-std::array<struct sigaction, std::size(kStopSignals)> g_previous_actions{};
-std::atomic<bool> g_handling_signals = false;
 
 extern "C" void on_stop_signal(int number) {
     // A second signal while the capture finishes changes nothing: the
@@ -65,23 +62,15 @@ extern "C" void on_stop_signal(int number) {
 }
 
 // Installed before the video layer starts, so SDL, which only takes
-// signals nobody handles, leaves them to the capture until it is gone.
+// signals nobody handles, leaves them to the capture. They stay until the
+// process ends: a signal in the moment between the capture's end and the
+// exit must not kill a process whose files are already finished.
 void handle_stop_signals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        sigaction(kStopSignals[i].number, &action, &g_previous_actions[i]);
-    }
-    g_handling_signals = true;
-}
-
-void restore_stop_signals() {
-    if (!g_handling_signals.exchange(false)) return;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        sigaction(kStopSignals[i].number, &g_previous_actions[i], nullptr);
-    }
+    for (const StopSignal& stop : kStopSignals) sigaction(stop.number, &action, nullptr);
 }
 
 const char* signal_name(int number) {
@@ -221,7 +210,6 @@ core::Result<std::unique_ptr<Capture>> Capture::open(const std::string& path, in
 
 Capture::~Capture() {
     if (!m_finished) remove_what_was_written();
-    restore_stop_signals();
 }
 
 // A start-up that failed after the capture opened: nothing of this run

@@ -58,8 +58,8 @@ public:
     // Prepares the output; a video needs ffmpeg on the PATH. Refuses, in one
     // line, to mix with or replace an earlier capture: a directory that
     // already holds frames, sound or a timeline, or a video file (or its
-    // timeline) that exists. From here until the capture is gone, SIGINT,
-    // SIGTERM and SIGHUP stop it instead of the process.
+    // timeline) that exists. From here until the process ends, SIGINT,
+    // SIGTERM and SIGHUP stop the capture instead of the process.
     static core::Result<std::unique_ptr<Capture>> open(const std::string& path, int scale,
                                                        std::optional<long> frame_limit);
     // A capture that was never finished (start-up failed) removes all it
