@@ -2,9 +2,10 @@
 #include "core/text.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <string>
+
+#include "core/compat.h"
 
 namespace core {
 namespace {
@@ -41,7 +42,7 @@ float parse_float(std::string_view text) {
     if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) return 0.0f;
     if (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return 0.0f;
     float value = 0.0f;
-    std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    core::from_chars(number.data(), number.data() + number.size(), value);
     return negative ? -value : value;
 }
 

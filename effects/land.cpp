@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "core/compat.h"
 #include "core/convert.h"
+#include "core/float_maths.h"
 #include "core/log.h"
 #include "effects/kit.h"
 #include "gfx2d/blit.h"
@@ -162,7 +164,7 @@ bool advance(Motion& m, float dt, const Timing& timing) {
     m.last_b = m.b;
 
     m.phase += kRockDegreesPerSecond * dt;
-    const float wave = std::sin(m.phase * gfx3d::kDegreesToRadians);
+    const float wave = core::sine(m.phase * gfx3d::kDegreesToRadians);
     m.angles = {wrap_once(kRockX * wave + kRockXBias), wrap_once(kRockY * wave + kRockYBias), 0.0f};
 
     if (m.phase > kTranslationStartPhase) m.translating = 1;
@@ -240,7 +242,7 @@ core::Status load() {
     if (!loaded) return core::Error{loaded.error()};
     s.library = std::move(loaded->library);
     s.images = loaded->images;
-    std::ranges::copy(s.library->palette(), s.palette.begin());
+    core::copy_all(s.library->palette(), s.palette.begin());
     land_scene::apply_contour_palette(s.palette);
     s.mask = land_scene::make_mask_table();
     land_scene::build_grid(s.terrain);
@@ -277,7 +279,7 @@ void draw() {
     // The floor of a non-negative value: the same in every conversion mode.
     const int row = static_cast<int>(std::floor(kBackgroundRowsPerSecond * m.clock));
     const gfx2d::Image& background = lib.at(s.images.background);
-    std::ranges::copy(background.data.subspan(static_cast<std::size_t>(row) * gfx2d::kScreenWidth, screen.size()),
+    core::copy_all(background.data.subspan(static_cast<std::size_t>(row) * gfx2d::kScreenWidth, screen.size()),
                       screen.begin());
 
     const gfx2d::Image& strip = lib.at(land_scene::kStripImage);

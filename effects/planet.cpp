@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compat.h"
 #include "core/convert.h"
 #include "core/log.h"
 #include "effects/kit.h"
@@ -173,7 +174,7 @@ core::Status load() {
     s.character_key = chara.key;
     s.chara = Character{};
     s.chara.target = planet_scene::kOffscreenX - chara.width + planet_scene::kRestOverhang;
-    std::ranges::copy(s.library->palette(), s.palette.begin());
+    core::copy_all(s.library->palette(), s.palette.begin());
     s.red = planet_scene::find_red_index(s.palette);
     planet_scene::make_red(s.palette, s.red);
     s.red_on = false;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/compat.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "effects/kit.h"
@@ -103,9 +104,9 @@ core::Result<std::size_t> find_texture(const gfx2d::ImageLibrary& library, std::
 
 Palette shown_palette(std::span<const std::uint8_t, gfx2d::kPaletteBytes> library) {
     Palette palette;
-    std::ranges::copy(library, palette.begin());
-    std::ranges::copy(kStrandA, palette.begin() + 3 * kStrandAColour);
-    std::ranges::copy(kStrandB, palette.begin() + 3 * kStrandBColour);
+    core::copy_all(library, palette.begin());
+    core::copy_all(kStrandA, palette.begin() + 3 * kStrandAColour);
+    core::copy_all(kStrandB, palette.begin() + 3 * kStrandBColour);
     return palette;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/convert.h"
+#include "core/float_maths.h"
 #include "effects/kit.h"
 #include "gfx2d/blit.h"
 #include "gfx2d/fade.h"
@@ -122,7 +123,7 @@ void advance(State& s, float dt, const Speeds& speeds, int spaceman_width) {
 
     s.spaceman_y += dt * speeds.spaceman;
     s.spaceman_x = float((gfx2d::kScreenWidth - spaceman_width) >> 1) +
-                   kSpacemanSway * std::sin(s.sway + s.spaceman_y * kSpacemanSwayPerRow);
+                   kSpacemanSway * core::sine(s.sway + s.spaceman_y * kSpacemanSwayPerRow);
 }
 
 void draw_background(const gfx2d::Image& space, float offset, gfx2d::Screen screen) {
@@ -139,8 +140,8 @@ int row_slices(float a, float radius, float shift, std::array<Slice, kFaces>& ou
     for (int i = 0; i < kFaces; ++i) {
         const float from = float(i) * kPi / 3.0f + a;
         const float to = float((i + 1) % kFaces) * kPi / 3.0f + a;
-        const int e = core::to_int(std::sin(from) * radius + shift) + kCentreX;
-        const int f = core::to_int(std::sin(to) * radius + shift) + kCentreX;
+        const int e = core::to_int(core::sine(from) * radius + shift) + kCentreX;
+        const int f = core::to_int(core::sine(to) * radius + shift) + kCentreX;
         if (e < f) out[static_cast<std::size_t>(count++)] = {e, f};
     }
     return count;
@@ -163,14 +164,14 @@ void draw_slice(const gfx2d::Image& texture, int row, Slice slice, gfx2d::Screen
 }
 
 void draw_twister(const gfx2d::Image& texture, const State& state, gfx2d::Screen screen) {
-    const float root_two = 1.0f / std::cos(kPi / 4.0f);
+    const float root_two = 1.0f / core::cosine(kPi / 4.0f);
     float a = state.twist, b = state.wave, c = state.sway;
-    const float wobble = std::sin(state.wobble);
+    const float wobble = core::sine(state.wobble);
     std::array<Slice, kFaces> slices;
     for (int r = kFirstRow; r < state.shown_rows; r += kRowStep) {
-        const float s = std::sin(kWaveStep * (float(r) + b));
+        const float s = core::sine(kWaveStep * (float(r) + b));
         const float radius = 0.5f * root_two * (kRadiusBase + kRadiusWave * s);
-        const float shift = kCentreShift * std::sin(c);
+        const float shift = kCentreShift * core::sine(c);
         const int count = row_slices(a, radius, shift, slices);
         for (int i = 0; i < count; ++i) draw_slice(texture, r, slices[std::size_t(i)], screen);
         c += kSwayPerRow;

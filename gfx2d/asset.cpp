@@ -2,9 +2,10 @@
 #include "gfx2d/asset.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <limits>
+
+#include "core/compat.h"
 
 namespace gfx2d {
 
@@ -40,7 +41,7 @@ std::uint32_t read_u32le(std::span<const std::uint8_t> bytes, std::size_t offset
 }
 
 float read_f32le(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::bit_cast<float>(read_u32le(bytes, offset));
+    return core::bit_cast<float>(read_u32le(bytes, offset));
 }
 
 // ---------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 // that the noise and the effects share.
 #include "gfx3d/maths.h"
 
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+
+#include "core/compat.h"
+#include "core/float_maths.h"
 
 namespace gfx3d {
 namespace {
@@ -27,8 +29,8 @@ Vector3 subtract(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - 
 }  // namespace
 
 float fast_inv_sqrt(float x) {
-    const std::int32_t bits = std::bit_cast<std::int32_t>(x);
-    const float y = std::bit_cast<float>(kInvSqrtMagic - (bits >> 1));
+    const std::int32_t bits = core::bit_cast<std::int32_t>(x);
+    const float y = core::bit_cast<float>(kInvSqrtMagic - (bits >> 1));
     return y * (kThreeHalves - (x * kHalf) * y * y);
 }
 
@@ -67,9 +69,9 @@ void rotation_translation(Matrix4& m, const Vector3& angles_degrees, const Vecto
     const float ax = angles_degrees.x * kDegreesToRadians;
     const float ay = angles_degrees.y * kDegreesToRadians;
     const float az = angles_degrees.z * kDegreesToRadians;
-    const float sx = std::sin(ax), cx = std::cos(ax);
-    const float sy = std::sin(ay), cy = std::cos(ay);
-    const float sz = std::sin(az), cz = std::cos(az);
+    const float sx = core::sine(ax), cx = core::cosine(ax);
+    const float sy = core::sine(ay), cy = core::cosine(ay);
+    const float sz = core::sine(az), cz = core::cosine(az);
 
     m[at(0, 0)] = cy * cz;
     m[at(0, 1)] = -cy * sz;

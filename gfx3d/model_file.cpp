@@ -1,11 +1,11 @@
 // Model files (".zmd"): checked reader and writer.
 #include "gfx3d/model_file.h"
 
-#include <bit>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "core/compat.h"
 #include "gfx2d/asset.h"  // AssetFile, AssetWriter, read_u16le, read_u32le, read_f32le
 
 namespace gfx3d {
@@ -89,7 +89,7 @@ ModelVertex read_model_vertex(std::span<const std::uint8_t> record) {
 void put_model_vertex(gfx2d::AssetWriter& out, const ModelVertex& vertex) {
     for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z, vertex.spare, vertex.u,
                               vertex.v}) {
-        out.put_u32(std::bit_cast<std::uint32_t>(value));
+        out.put_u32(core::bit_cast<std::uint32_t>(value));
     }
     out.put_u8(vertex.colour);
 }
@@ -189,8 +189,8 @@ core::Result<std::vector<std::uint8_t>> write_model(const Mesh& mesh) {
     out.put_u16(static_cast<std::uint16_t>(vertex_count));
     out.put_u16(static_cast<std::uint16_t>(mesh.triangles.size()));
     out.put_u16(static_cast<std::uint16_t>(mesh.edges.size()));
-    out.put_u32(std::bit_cast<std::uint32_t>(mesh.farthest_depth));
-    out.put_u32(std::bit_cast<std::uint32_t>(mesh.nearest_depth));
+    out.put_u32(core::bit_cast<std::uint32_t>(mesh.farthest_depth));
+    out.put_u32(core::bit_cast<std::uint32_t>(mesh.nearest_depth));
     const std::size_t vertices_ref = out.put_reference();
     const std::size_t triangles_ref = out.put_reference();
     const std::size_t screen_ref = out.put_reference();

@@ -2,11 +2,11 @@
 #include "gfx3d/node_animation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "core/compat.h"
 #include "core/convert.h"  // to_int: the estimated key follows the conversion mode
 #include "gfx2d/asset.h"   // read_u16le, read_u32le, read_f32le
 #include "io/pack.h"       // the pack lookup
@@ -31,7 +31,7 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void put_f32(std::vector<std::uint8_t>& out, float value) { put_u32(out, std::bit_cast<std::uint32_t>(value)); }
+void put_f32(std::vector<std::uint8_t>& out, float value) { put_u32(out, core::bit_cast<std::uint32_t>(value)); }
 
 Vector3 lerp(const Vector3& a, const Vector3& b, float f) {
     return {(1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z};
@@ -55,7 +55,7 @@ std::optional<std::string> node_fault(const Node& node) {
     if (node.keys.empty()) return which + " has no keys";
     // A first key after 0 freezes a looping node; times that stand still,
     // go back or are no number at all are skipped by the forward search.
-    if (std::bit_cast<std::uint32_t>(node.keys.front().time) != 0) {
+    if (core::bit_cast<std::uint32_t>(node.keys.front().time) != 0) {
         return which + ", key 0: at " + std::to_string(node.keys.front().time) + " s, where the first key is at 0";
     }
     for (std::size_t k = 1; k < node.keys.size(); ++k) {

@@ -1,17 +1,17 @@
 // Start-up of the maths layer and the sine tables it fills.
 //
 // The tables were tuned on a floating-point unit set to truncate, so every
-// product and every stored float here is rounded toward zero. This file is
-// built with -frounding-math so the compiler neither folds nor moves the
-// arithmetic across the rounding-mode switch.
+// product and every stored float here is rounded toward zero. The rounding
+// is done in software, not by switching the environment's rounding mode,
+// so every build (WebAssembly ignores the switch) fills the same tables.
 #include "gfx3d/sine_tables.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/float_maths.h"
 #include "core/log.h"
 
 namespace gfx3d {
@@ -33,33 +33,21 @@ struct SineTables {
     }
 };
 
-// Rounds toward zero while alive and restores the caller's mode after.
-class TruncatingArithmetic {
-public:
-    TruncatingArithmetic() : m_previous(std::fegetround()) { std::fesetround(FE_TOWARDZERO); }
-    ~TruncatingArithmetic() { std::fesetround(m_previous); }
-    TruncatingArithmetic(const TruncatingArithmetic&) = delete;
-    TruncatingArithmetic& operator=(const TruncatingArithmetic&) = delete;
-
-private:
-    int m_previous;
-};
-
 std::int32_t fixed_floor(float value) {
-    const float product = value * kFixedOne;
+    const float product = core::multiply_toward_zero(value, kFixedOne);
     return static_cast<std::int32_t>(std::floor(product));
 }
 
 void fill_tables(SineTables& tables) {
-    const TruncatingArithmetic truncating;
     tables.floats.resize(kSineSteps);
     tables.fixed.resize(kSineSteps);
     for (int i = 0; i < kSineSteps; ++i) {
-        const float angle = (static_cast<float>(i) * kTwoPi) * kInverseSteps;
+        const float angle =
+            core::multiply_toward_zero(core::multiply_toward_zero(static_cast<float>(i), kTwoPi), kInverseSteps);
         // Computed in double and narrowed once, so the truncation to float is
         // the only rounding that matters.
-        const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-        const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+        const float s = core::narrow_toward_zero(std::sin(static_cast<double>(angle)));
+        const float c = core::narrow_toward_zero(std::cos(static_cast<double>(angle)));
         tables.floats[i] = {s, c};
         tables.fixed[i] = {fixed_floor(s), fixed_floor(c)};
     }

@@ -26,7 +26,9 @@ struct FixedSinCos {
 // Switches the process's float-to-integer conversions to truncation and fills
 // both tables, each value rounded toward zero as the demo's tuning expects
 // (fixed entry 2048 is (65535, -1), not (65536, -1)). Call once at start-up,
-// before any effect loads; the rounding mode of the arithmetic is restored.
+// before any effect loads. The environment's rounding mode is neither read
+// nor changed: the truncation is done in software, so every build and
+// every caller gets the same tables.
 void maths_init();
 
 // Frees both tables. Lookups are invalid until the next maths_init.

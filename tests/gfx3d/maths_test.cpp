@@ -4,12 +4,14 @@
 
 #include <malloc.h>
 
+#include <bit>
 #include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/convert.h"
 #include "gfx3d/aligned_block.h"
@@ -319,6 +321,35 @@ TEST(MathsInit, TruncatesConversionsAndRestoresArithmeticRounding) {
     maths_init();
     EXPECT_EQ(fixed_sine_lookup(2048).sin, 65535);
     maths_shutdown();
+    core::set_conversion_mode(saved);
+}
+
+// Builds whose environment cannot round toward zero (WebAssembly ignores
+// the switch) must fill the same tables: whatever mode the caller left in
+// force, every entry is the same.
+TEST(MathsInit, TablesDoNotDependOnTheArithmeticRoundingMode) {
+    const core::ConversionMode saved = core::conversion_mode();
+    const auto snapshot = [] {
+        std::vector<std::int32_t> entries;
+        for (int step = 0; step < kSineSteps; ++step) {
+            const SinCos f = sine_lookup(step);
+            const FixedSinCos x = fixed_sine_lookup(step);
+            entries.insert(entries.end(), {std::bit_cast<std::int32_t>(f.sin), std::bit_cast<std::int32_t>(f.cos),
+                                           x.sin, x.cos});
+        }
+        return entries;
+    };
+    maths_init();
+    const std::vector<std::int32_t> nearest = snapshot();
+    maths_shutdown();
+    for (int rounding : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(rounding), 0);
+        maths_init();
+        const std::vector<std::int32_t> other = snapshot();
+        maths_shutdown();
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(other, nearest) << "rounding mode " << rounding;
+    }
     core::set_conversion_mode(saved);
 }
 
