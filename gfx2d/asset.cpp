@@ -67,25 +67,35 @@ core::Result<AssetFile> AssetFile::load(std::span<const std::uint8_t> bytes,
     file.m_references.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t field = read_u32le(bytes, kAssetTableOffset + kAssetReferenceSize * i);
-        const std::string which = "reference " + std::to_string(i) + " (field " + format_offset(field) + ")";
         if (field < payload_start || std::size_t{field} + kAssetReferenceSize > bytes.size()) {
-            return file.fail(which + " lies outside the payload");
+            return file.fail("reference " + std::to_string(i) + " (field " + format_offset(field) +
+                             ") lies outside the payload");
         }
+        file.m_references.push_back(field);
+    }
+    std::vector<std::uint32_t> sorted = file.m_references;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        // Relocating a field twice would leave it pointing nowhere; fields
+        // that overlap would corrupt each other.
+        if (sorted[i] < sorted[i - 1] + kAssetReferenceSize) {
+            return file.fail("reference fields at " + format_offset(sorted[i - 1]) + " and " +
+                             format_offset(sorted[i]) + " overlap");
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t field = file.m_references[i];
+        const std::string which = "reference " + std::to_string(i) + " (field " + format_offset(field) + ")";
         const std::uint32_t target = read_u32le(bytes, field);
         if (target > bytes.size()) {
             return file.fail(which + " points outside the file, to " + format_offset(target));
         }
-        file.m_references.push_back(field);
-    }
-    std::sort(file.m_references.begin(), file.m_references.end());
-    for (std::size_t i = 1; i < file.m_references.size(); ++i) {
-        // Relocating a field twice would leave it pointing nowhere; fields
-        // that overlap would corrupt each other.
-        if (file.m_references[i] < file.m_references[i - 1] + kAssetReferenceSize) {
-            return file.fail("reference fields at " + format_offset(file.m_references[i - 1]) + " and " +
-                             format_offset(file.m_references[i]) + " overlap");
+        if (target < payload_start) {
+            return file.fail(which + " points into the header, to " + format_offset(target) +
+                             ", before the payload at " + format_offset(payload_start));
         }
     }
+    file.m_references = std::move(sorted);
     file.m_bytes.assign(bytes.begin(), bytes.end());
     file.m_payload_start = payload_start;
     return file;
@@ -134,6 +144,43 @@ core::Result<std::string_view> AssetFile::text(std::size_t offset) const {
 
 core::Error AssetFile::fail(std::string_view problem) const {
     return core::Error{m_file_name + ": " + std::string(problem)};
+}
+
+// ---------------------------------------------------------------------------
+// Payload parts
+
+void PayloadParts::claim(std::size_t offset, std::size_t size, std::string what) {
+    if (size == 0) return;
+    m_parts.push_back({offset, size, std::move(what)});
+}
+
+core::Status PayloadParts::check(const AssetFile& file) const {
+    std::vector<const Part*> parts;
+    parts.reserve(m_parts.size());
+    for (const Part& part : m_parts) parts.push_back(&part);
+    std::sort(parts.begin(), parts.end(), [](const Part* a, const Part* b) {
+        return a->offset != b->offset ? a->offset < b->offset : a->size < b->size;
+    });
+    std::size_t covered = file.payload_start();  // every byte before this belongs to a part
+    const Part* last = nullptr;
+    for (const Part* part : parts) {
+        if (last && part->offset == last->offset && part->size == last->size) continue;  // shared
+        if (part->offset > covered) {
+            return file.fail(std::to_string(part->offset - covered) + " bytes at " + format_offset(covered) +
+                             " belong to no part of the file, before " + part->what);
+        }
+        if (last && part->offset < covered) {
+            return file.fail(part->what + " at " + format_offset(part->offset) + " overlaps " + last->what +
+                             ", which ends at " + format_offset(covered));
+        }
+        covered = part->offset + part->size;
+        last = part;
+    }
+    if (covered < file.bytes().size()) {
+        return file.fail(std::to_string(file.bytes().size() - covered) + " bytes at " + format_offset(covered) +
+                         " belong to no part of the file, at its end");
+    }
+    return core::success();
 }
 
 // ---------------------------------------------------------------------------

@@ -40,8 +40,9 @@ class AssetFile {
 public:
     // Copies the file and checks its header and reference table: the table
     // fits, every listed field lies inside the payload, is listed once, and
-    // holds an offset inside the file (the end of the file is allowed for
-    // references that designate nothing, such as an empty table).
+    // holds an offset inside the payload, as the writer makes them (the end
+    // of the file is allowed for references that designate nothing, such as
+    // an empty table).
     static core::Result<AssetFile> load(std::span<const std::uint8_t> bytes,
                                         std::string_view file_name);
 
@@ -75,6 +76,30 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::vector<std::uint32_t> m_references;  // listed fields, sorted
     std::size_t m_payload_start = 0;
+};
+
+// The parts of a payload, claimed by a format reader as it finds them. The
+// writer lays every part of a format back to back, each byte in exactly one
+// part, so a file whose parts overlap or leave bytes that belong to none was
+// changed after it was written: a reference moved, a count lowered, a size
+// or a flag changed. Such a file reads without going outside its buffer,
+// but draws something other than what was written, so readers refuse it.
+class PayloadParts {
+public:
+    // Claims `size` bytes at file offset `offset` as `what`. Claiming the
+    // very same bytes again is no overlap: formats may share an array.
+    void claim(std::size_t offset, std::size_t size, std::string what);
+    // Fails, naming the file, on the first overlap or the first bytes of the
+    // payload that no part claimed.
+    core::Status check(const AssetFile& file) const;
+
+private:
+    struct Part {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+        std::string what;
+    };
+    std::vector<Part> m_parts;
 };
 
 // Builds a payload and writes the container around it. Offsets taken and

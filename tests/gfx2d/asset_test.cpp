@@ -139,6 +139,14 @@ TEST(AssetFile, DamagedFilesAreRefusedWithOneLineNamingTheFile) {
              return b;
          },
          "overlap"},
+        // The writer aims every reference into the payload.
+        {"target in the container header",
+         [] {
+             Bytes b = small_file();
+             put32(b, 16, 1);
+             return b;
+         },
+         "points into the header, to 0x1, before the payload"},
     };
     for (const Case& c : cases) {
         const auto file = gfx2d::AssetFile::load(c.damage(), "data/bad.zil");
