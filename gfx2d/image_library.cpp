@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace gfx2d {
 
@@ -68,8 +69,17 @@ RunWalk walk_runs(std::span<const std::uint8_t> stream, std::size_t total, Visit
 
 std::size_t pixel_count(const Image& image) { return std::size_t{image.width} * image.height; }
 
-// Reads record `index` at file offset `at`, checking it against the file.
-core::Result<Image> read_record(const AssetFile& file, std::size_t index, std::size_t at) {
+// Why an image may not be called `name`, or nothing. Lookups go by name, so
+// an image without one could never be found; a NUL would end it early.
+std::optional<std::string> image_name_fault(std::string_view name) {
+    if (name.empty()) return "a name must be non-empty";
+    if (name.find('\0') != std::string_view::npos) return "a name must hold no NUL";
+    return std::nullopt;
+}
+
+// Reads record `index` at file offset `at`, checking it against the file,
+// and claims its name and pixel data in `parts`.
+core::Result<Image> read_record(const AssetFile& file, PayloadParts& parts, std::size_t index, std::size_t at) {
     const std::string which = "image " + std::to_string(index);
     auto fields = file.range(at, kRecordSize);
     if (!fields) return core::Error{fields.error()};
@@ -84,7 +94,9 @@ core::Result<Image> read_record(const AssetFile& file, std::size_t index, std::s
     auto name = file.text(name_at.value());
     if (!name) return core::Error{name.error() + " (name of " + which + ")"};
     image.name = name.value();
+    if (auto fault = image_name_fault(image.name)) return file.fail(which + ": " + *fault);
     const std::string named = which + " \"" + std::string(image.name) + "\"";
+    parts.claim(name_at.value(), image.name.size() + 1, "the name of " + named);
 
     auto pixels_at = file.follow(at + kRecordPixels);
     if (!pixels_at) return core::Error{pixels_at.error() + " (pixels of " + named + ")"};
@@ -93,6 +105,7 @@ core::Result<Image> read_record(const AssetFile& file, std::size_t index, std::s
         auto pixels = file.range(start, pixel_count(image));
         if (!pixels) return core::Error{pixels.error() + " (plain pixels of " + named + ")"};
         image.data = pixels.value();
+        parts.claim(start, image.data.size(), "the plain pixels of " + named);
         return image;
     }
 
@@ -108,6 +121,7 @@ core::Result<Image> read_record(const AssetFile& file, std::size_t index, std::s
                          std::to_string(pixel_count(image) - walk.covered) + " pixels left");
     }
     image.data = stream.first(walk.consumed);
+    parts.claim(start, image.data.size(), "the run-length data of " + named);
     return image;
 }
 
@@ -135,12 +149,16 @@ core::Result<ImageLibrary> ImageLibrary::load(std::span<const std::uint8_t> byte
     if (auto records = file.range(table.value(), count * kRecordSize); !records) {
         return file.fail("image table of " + std::to_string(count) + " records does not fit in the file");
     }
+    PayloadParts parts;
+    parts.claim(payload, kPaletteField + kPaletteBytes, "the library header");
+    parts.claim(table.value(), count * kRecordSize, "the image table");
     library.m_images.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto image = read_record(file, i, table.value() + i * kRecordSize);
+        auto image = read_record(file, parts, i, table.value() + i * kRecordSize);
         if (!image) return core::Error{image.error()};
         library.m_images.push_back(image.value());
     }
+    if (const core::Status whole = parts.check(file); !whole) return core::Error{whole.error()};
     return library;
 }
 
@@ -224,9 +242,7 @@ core::Result<std::vector<std::uint8_t>> write_image_library(std::span<const Imag
     for (std::size_t i = 0; i < images.size(); ++i) {
         const ImageSource& source = images[i];
         const std::string which = "image library: image " + std::to_string(i) + " \"" + source.name + "\"";
-        if (source.name.empty() || source.name.find('\0') != std::string::npos) {
-            return core::Error{which + ": a name must be non-empty and hold no NUL"};
-        }
+        if (auto fault = image_name_fault(source.name)) return core::Error{which + ": " + *fault};
         if (source.pixels.size() != std::size_t{source.width} * source.height) {
             return core::Error{which + ": " + std::to_string(source.pixels.size()) + " pixels given for " +
                                std::to_string(source.width) + " x " + std::to_string(source.height)};

@@ -1,8 +1,11 @@
 // Image libraries (".zil"): a table of named 8-bit images and one palette,
 // stored in the relocatable asset container. Reading checks every record
-// against the file at load, so drawing code can trust what it gets: names end
-// inside the file, plain pixels cover width x height bytes inside the file, and
-// run-length streams cover the image exactly without running out of data.
+// against the file at load, so drawing code can trust what it gets: names are
+// not empty and end inside the file, plain pixels cover width x height bytes
+// inside the file, and run-length streams cover the image exactly without
+// running out of data. The writer lays header, table, names and pixels back
+// to back, so a file whose parts overlap or leave bytes over (a count, size,
+// flag or reference changed) is refused too.
 //
 // The writer beside the reader builds a library from images whose storage the
 // caller chooses: run-length for images that scenes only blit, plain for

@@ -38,8 +38,16 @@ constexpr std::size_t kScreenVertexSize = 24;
 constexpr std::size_t kIndexSize = 2;
 constexpr std::size_t kWordSize = 4;
 
-// The first triangle or edge index that names no vertex, as a message.
-std::optional<std::string> index_fault(const Mesh& mesh) {
+// Why the mesh cannot be stored as it is, or nothing: the rule the reader
+// and the writer share. A draw mode past the table draws nothing; an odd
+// edge count or an index naming no vertex would draw from outside the
+// arrays.
+std::optional<std::string> mesh_fault(const Mesh& mesh) {
+    if (mesh.draw_mode >= kDrawModeCount) {
+        return "draw mode " + std::to_string(mesh.draw_mode) + " is not one of 0 to " +
+               std::to_string(kDrawModeCount - 1);
+    }
+    if (mesh.edges.size() % 2 != 0) return "odd edge index count " + std::to_string(mesh.edges.size());
     const std::size_t count = mesh.vertices.size();
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         for (const std::uint16_t index : mesh.triangles[t].index) {
@@ -59,14 +67,17 @@ std::optional<std::string> index_fault(const Mesh& mesh) {
 }
 
 // The bytes of an array of `count` records of `size` bytes whose reference is
-// in the header field `field`. An empty array needs no reference at all.
-core::Result<std::span<const std::uint8_t>> array_bytes(const gfx2d::AssetFile& file, std::size_t field,
-                                                        std::size_t count, std::size_t size, const char* what) {
+// in the header field `field`, claimed in `parts`. An empty array needs no
+// reference at all.
+core::Result<std::span<const std::uint8_t>> array_bytes(const gfx2d::AssetFile& file, gfx2d::PayloadParts& parts,
+                                                        std::size_t field, std::size_t count, std::size_t size,
+                                                        const char* what) {
     if (count == 0) return std::span<const std::uint8_t>{};
     auto at = file.follow(file.payload_start() + field);
     if (!at) return core::Error{at.error() + " (" + what + ")"};
     auto bytes = file.range(at.value(), count * size);
     if (!bytes) return core::Error{bytes.error() + " (" + std::to_string(count) + " " + what + ")"};
+    parts.claim(at.value(), count * size, "the " + std::to_string(count) + " " + what);
     return bytes.value();
 }
 
@@ -110,27 +121,24 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
     mesh.flags = header[kFlagsField];
     if ((mesh.flags & kMeshBuiltInCode) != 0) return file.fail("flags mark the mesh as built in code");
     mesh.draw_mode = gfx2d::read_u16le(header, kDrawModeField);
-    if (mesh.draw_mode >= kDrawModeCount) {
-        return file.fail("draw mode " + std::to_string(mesh.draw_mode) + " is not one of 0 to " +
-                         std::to_string(kDrawModeCount - 1));
-    }
     const std::size_t vertex_count = gfx2d::read_u16le(header, kVertexCountField);
     const std::size_t triangle_count = gfx2d::read_u16le(header, kTriangleCountField);
     const std::size_t edge_count = gfx2d::read_u16le(header, kEdgeCountField);
-    if (edge_count % 2 != 0) return file.fail("odd edge index count " + std::to_string(edge_count));
     mesh.farthest_depth = gfx2d::read_f32le(header, kFarthestField);
     mesh.nearest_depth = gfx2d::read_f32le(header, kNearestField);
 
-    auto vertices = array_bytes(file, kVerticesField, vertex_count, kModelVertexBytes, "model vertices");
+    gfx2d::PayloadParts parts;
+    parts.claim(file.payload_start(), kHeaderSize, "the mesh header");
+    auto vertices = array_bytes(file, parts, kVerticesField, vertex_count, kModelVertexBytes, "model vertices");
     if (!vertices) return core::Error{vertices.error()};
-    auto triangles = array_bytes(file, kTrianglesField, triangle_count, kTriangleSize, "triangles");
+    auto triangles = array_bytes(file, parts, kTrianglesField, triangle_count, kTriangleSize, "triangles");
     if (!triangles) return core::Error{triangles.error()};
-    auto screen = array_bytes(file, kScreenField, vertex_count, kScreenVertexSize, "screen vertices");
+    auto screen = array_bytes(file, parts, kScreenField, vertex_count, kScreenVertexSize, "screen vertices");
     if (!screen) return core::Error{screen.error()};
-    auto edges = array_bytes(file, kEdgesField, edge_count, kIndexSize, "edge indices");
+    auto edges = array_bytes(file, parts, kEdgesField, edge_count, kIndexSize, "edge indices");
     if (!edges) return core::Error{edges.error()};
     auto visibility =
-        array_bytes(file, kVisibilityField, visibility_words(vertex_count), kWordSize, "visibility words");
+        array_bytes(file, parts, kVisibilityField, visibility_words(vertex_count), kWordSize, "visibility words");
     if (!visibility) return core::Error{visibility.error()};
 
     mesh.vertices.resize(vertex_count);
@@ -153,7 +161,8 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
     for (std::size_t w = 0; w < mesh.visibility.size(); ++w) {
         mesh.visibility[w] = gfx2d::read_u32le(visibility.value(), w * kWordSize);
     }
-    if (auto fault = index_fault(mesh)) return file.fail(*fault);
+    if (auto fault = mesh_fault(mesh)) return file.fail(*fault);
+    if (const core::Status whole = parts.check(file); !whole) return core::Error{whole.error()};
     return mesh;
 }
 
@@ -168,13 +177,7 @@ core::Result<std::vector<std::uint8_t>> write_model(const Mesh& mesh) {
                            std::to_string(mesh.triangles.size()) + " triangles, " +
                            std::to_string(mesh.edges.size()) + " edge indices)"};
     }
-    if (mesh.draw_mode >= kDrawModeCount) {
-        return core::Error{"model: draw mode " + std::to_string(mesh.draw_mode) + " has no table entry"};
-    }
-    if (mesh.edges.size() % 2 != 0) {
-        return core::Error{"model: odd edge index count " + std::to_string(mesh.edges.size())};
-    }
-    if (auto fault = index_fault(mesh)) return core::Error{"model: " + *fault};
+    if (auto fault = mesh_fault(mesh)) return core::Error{"model: " + *fault};
     const std::size_t words = visibility_words(vertex_count);
     if (!mesh.visibility.empty() && mesh.visibility.size() != words) {
         return core::Error{"model: " + std::to_string(mesh.visibility.size()) + " visibility words for " +

@@ -6,8 +6,11 @@
 //
 // Reading checks everything against the file at load, so the pipeline can
 // trust what it gets: every array lies inside the file, every triangle and
-// edge index names an existing vertex, and the draw mode has a table entry.
-// The writer beside the reader produces files that read back unchanged.
+// edge index names an existing vertex, and the draw mode has a table entry
+// (the rule the writer beside it keeps too). The writer lays the header and
+// arrays back to back, so a file whose arrays overlap or leave bytes over
+// (a reference moved, a count lowered) is refused as well. What the writer
+// produces reads back unchanged.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +43,8 @@ core::Result<Mesh> load_model(std::span<const std::uint8_t> bytes, std::string_v
 // visibility words (the mesh's own, or all clear when it has none) and zeroed
 // screen-vertex space. The second texture pair is not part of the format.
 // Fails on counts beyond 16 bits, a draw mode above 14, an odd edge index
-// count, an index naming no vertex, or visibility words of the wrong count.
+// count, an index naming no vertex (the reader refuses those three in the
+// same words), or visibility words of the wrong count.
 core::Result<std::vector<std::uint8_t>> write_model(const Mesh& mesh);
 
 }  // namespace gfx3d

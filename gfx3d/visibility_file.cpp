@@ -25,13 +25,14 @@ constexpr std::size_t kIndexBytes = 2;
 
 // Where the array of `count` records of `size` bytes referenced by the field
 // at file offset `field` starts; an empty array needs no reference.
-core::Result<std::size_t> array_at(const gfx2d::AssetFile& file, std::size_t field, std::size_t count,
-                                   std::size_t size, const std::string& what) {
+core::Result<std::size_t> array_at(const gfx2d::AssetFile& file, gfx2d::PayloadParts& parts, std::size_t field,
+                                   std::size_t count, std::size_t size, const std::string& what) {
     if (count == 0) return std::size_t{0};
     auto at = file.follow(field);
     if (!at) return core::Error{at.error() + " (" + what + ")"};
     auto bytes = file.range(at.value(), count * size);
     if (!bytes) return core::Error{bytes.error() + " (" + std::to_string(count) + " " + what + ")"};
+    parts.claim(at.value(), count * size, "the " + std::to_string(count) + " " + what);
     return at.value();
 }
 
@@ -71,6 +72,9 @@ core::Result<VisibilityTable> load_visibility(std::span<const std::uint8_t> byte
     if (!table_at) return core::Error{table_at.error() + " (entry table)"};
     auto entries = file.range(table_at.value(), entry_count * kEntryBytes);
     if (!entries) return core::Error{entries.error() + " (" + std::to_string(entry_count) + " entries)"};
+    gfx2d::PayloadParts parts;
+    parts.claim(file.payload_start(), kEntryTableField + gfx2d::kAssetReferenceSize, "the table's header");
+    parts.claim(table_at.value(), entry_count * kEntryBytes, "the " + std::to_string(entry_count) + " entries");
 
     VisibilityTable table;
     table.entry_sets.reserve(entry_count);
@@ -84,9 +88,9 @@ core::Result<VisibilityTable> load_visibility(std::span<const std::uint8_t> byte
             return file.fail(which + ": " + std::to_string(n) + " vertices, more than " +
                              std::to_string(kMaxVisibleVertices));
         }
-        auto vertices_at = array_at(file, field + kVerticesField, n, kModelVertexBytes, which + " vertices");
+        auto vertices_at = array_at(file, parts, field + kVerticesField, n, kModelVertexBytes, "vertices of " + which);
         if (!vertices_at) return core::Error{vertices_at.error()};
-        auto triangles_at = array_at(file, field + kTrianglesField, m, kTriangleBytes, which + " triangles");
+        auto triangles_at = array_at(file, parts, field + kTrianglesField, m, kTriangleBytes, "triangles of " + which);
         if (!triangles_at) return core::Error{triangles_at.error()};
 
         // Arrays are identified by where they start and how long they are.
@@ -99,6 +103,7 @@ core::Result<VisibilityTable> load_visibility(std::span<const std::uint8_t> byte
         }
         table.entry_sets.push_back(found->second);
     }
+    if (const core::Status whole = parts.check(file); !whole) return core::Error{whole.error()};
     return table;
 }
 

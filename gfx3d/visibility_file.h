@@ -13,7 +13,9 @@
 //
 // The reader checks every entry against the file, so drawing can trust it:
 // the arrays lie inside the file, n stays within the limit and every index
-// names one of the entry's vertices.
+// names one of the entry's vertices. As the writer lays the parts back to
+// back, a file whose arrays overlap or leave bytes over (a reference moved,
+// a count lowered, more entries than the path has keys) is refused too.
 #pragma once
 
 #include <cstddef>

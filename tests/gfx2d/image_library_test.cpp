@@ -206,13 +206,19 @@ TEST(RunLength, ReaderDecodesStreams) {
         {"runs of zero stand for nothing", 3, 1, {0x80, 9, 1, 0x80, 200, 0x82, 7}, {1, 7, 7}},
         {"a run continues on the next rows", 2, 3, {0x85, 4, 6}, {4, 4, 4, 4, 4, 6}},
         {"single bytes and runs mixed", 4, 1, {0x81, 130, 2, 0x82, 255}, {130, 2, 255, 255}},
-        {"bytes after the last row are not read", 1, 1, {3, 0x90}, {3}},
     };
     for (const Case& c : cases) {
         const auto library = gfx2d::ImageLibrary::load(library_with_stream(c.width, c.height, c.stream), "rle.zil");
         ASSERT_TRUE(library.ok()) << c.what << ": " << library.error();
         EXPECT_EQ(gfx2d::decode_image(library->at(0)), c.pixels) << c.what;
     }
+    // The decoder stops at the image's last pixel; bytes after it are no
+    // part of anything the writer wrote, so the file is refused.
+    const auto trailing = gfx2d::ImageLibrary::load(library_with_stream(1, 1, {3, 0x90}), "rle.zil");
+    ASSERT_FALSE(trailing.ok());
+    EXPECT_NE(trailing.error().find("1 bytes at 0x"), std::string::npos) << trailing.error();
+    EXPECT_NE(trailing.error().find("belong to no part of the file, at its end"), std::string::npos)
+        << trailing.error();
 }
 
 TEST(RunLength, RunWrapsFromTheEndOfOneRowToTheNext) {
@@ -294,8 +300,10 @@ TEST(ImageLibrary, DamagedFilesAreRefusedWithAClearLine) {
          [](Bytes& b) { put16(b, layout_of(b).record(3) + 4, 3); }, "ends after"},
         {"pixel field not in the reference table",
          [](Bytes& b) {
-             // Its table entry names the leading zero word of the payload instead.
+             // Its table entry names the leading word of the payload instead,
+             // aimed inside the payload so only the listing is wrong.
              const std::size_t field = layout_of(b).record(2) + 10;
+             put32(b, layout_of(b).payload, static_cast<std::uint32_t>(layout_of(b).payload));
              const std::size_t count = gfx2d::read_u16le(b, 2);
              for (std::size_t i = 0; i < count; ++i) {
                  if (gfx2d::read_u32le(b, 4 + 4 * i) == field) {
@@ -304,6 +312,23 @@ TEST(ImageLibrary, DamagedFilesAreRefusedWithAClearLine) {
              }
          },
          "not listed"},
+        // What reads inside the file but draws something else than was
+        // written: every payload byte belongs to exactly one part.
+        {"image count lowered", [](Bytes& b) { put16(b, layout_of(b).payload + 4, 4); },
+         "belong to no part of the file"},
+        {"an image 0 wide", [](Bytes& b) { put16(b, layout_of(b).record(0) + 2, 0); },
+         "belong to no part of the file"},
+        {"run-length flag set on a plain image", [](Bytes& b) { b[layout_of(b).record(0)] = 1; },
+         "run-length data of image 0"},
+        {"pixels moved onto another image's", [](Bytes& b) {
+             put32(b, layout_of(b).record(2) + 10, gfx2d::read_u32le(b, layout_of(b).record(0) + 10));
+         },
+         "overlaps the plain pixels of image 2"},
+        {"pixels moved into the container header",
+         [](Bytes& b) { put32(b, layout_of(b).record(2) + 10, 1); }, "points into the header"},
+        {"name moved to the payload's start",
+         [](Bytes& b) { put32(b, layout_of(b).record(1) + 6, static_cast<std::uint32_t>(layout_of(b).payload)); },
+         "image 1: a name must be non-empty"},
     };
     for (const Case& c : cases) {
         Bytes bytes = write(test_images());
@@ -366,6 +391,47 @@ TEST(ImageLibraryWriter, RefusesImagesItCannotWrite) {
     gfx2d::PaletteData bad = test_palette();
     bad[767] = 64;
     EXPECT_FALSE(gfx2d::write_image_library({}, bad).ok());
+}
+
+// What the writer refuses, stored by hand, is refused by the reader in the
+// writer's words.
+TEST(ImageLibrary, ReaderRefusesWhatTheWriterRefuses) {
+    struct Case {
+        const char* what;
+        TestImage image;               // as the writer is handed it
+        void (*store)(Bytes&);         // the same fault put into written bytes
+    };
+    const Case cases[] = {
+        {"empty name", {"", 2, 2, 7, ImageStorage::Plain, Bytes{1, 2, 3, 4}},
+         [](Bytes& b) {
+             const std::size_t name = gfx2d::read_u32le(b, layout_of(b).record(0) + 6);
+             for (std::size_t i = 0; b[name + i] != 0; ++i) b[name + i] = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        const gfx2d::ImageSource source{c.image.name, c.image.width, c.image.height, c.image.key, c.image.storage,
+                                        c.image.pixels};
+        const auto refused = gfx2d::write_image_library(std::span(&source, 1), test_palette());
+        ASSERT_FALSE(refused.ok()) << c.what;
+        TestImage named = c.image;
+        named.name = "named";
+        Bytes bytes = write({named});
+        c.store(bytes);
+        const auto library = gfx2d::ImageLibrary::load(bytes, "data/bad.zil");
+        ASSERT_FALSE(library.ok()) << c.what;
+        const std::string fault = refused.error().substr(refused.error().rfind(": ") + 2);
+        EXPECT_EQ(library.error(), "data/bad.zil: image 0: " + fault) << c.what;
+    }
+    gfx2d::PaletteData bad = test_palette();
+    bad[767] = 64;
+    const auto refused = gfx2d::write_image_library({}, bad);
+    ASSERT_FALSE(refused.ok());
+    Bytes bytes = write({});
+    bytes[layout_of(bytes).payload + 10 + 767] = 64;
+    const auto library = gfx2d::ImageLibrary::load(bytes, "data/bad.zil");
+    ASSERT_FALSE(library.ok());
+    EXPECT_EQ(library.error(), "data/bad.zil: library palette: " +
+                                   refused.error().substr(std::string("image library: palette: ").size()));
 }
 
 }  // namespace

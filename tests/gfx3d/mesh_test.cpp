@@ -145,6 +145,15 @@ TEST(ModelFile, DamagedFilesFailWithOneMessage) {
          "names vertex 5 of 5"},
         {"fewer vertices than the triangles name", [](auto& f, std::size_t p) { put_u16(f, p + kVertexCount, 3); },
          "names vertex"},
+        // Damage that reads inside the file but draws something else than
+        // was written: every byte belongs to exactly one part.
+        {"triangle count lowered", [](auto& f, std::size_t p) { put_u16(f, p + kTriangleCount, 3); },
+         "belong to no part of the file"},
+        {"vertex reference moved onto the header",
+         [](auto& f, std::size_t p) { put_u32(f, p + kVerticesRef, static_cast<std::uint32_t>(p)); },
+         "overlaps the mesh header"},
+        {"vertex reference moved to offset 1",
+         [](auto& f, std::size_t p) { put_u32(f, p + kVerticesRef, 1); }, "points into the header"},
     };
     const std::vector<std::uint8_t> good = written(pyramid());
     for (const Case& c : cases) {
@@ -184,6 +193,43 @@ TEST(ModelFile, WriterRefusesMeshesTheFormatCannotHold) {
         auto file = write_model(mesh);
         ASSERT_FALSE(file.ok()) << c.what;
         EXPECT_EQ(file.error().rfind("model: ", 0), 0u) << file.error();
+    }
+}
+
+// What the writer refuses, stored by hand, is refused by the reader in the
+// writer's words.
+TEST(ModelFile, ReaderRefusesWhatTheWriterRefuses) {
+    using Change = std::function<void(Mesh&)>;
+    using Store = std::function<void(std::vector<std::uint8_t>&, std::size_t payload)>;
+    struct Case {
+        const char* what;
+        Change change;
+        Store store;
+    };
+    const Case cases[] = {
+        {"draw mode 15", [](Mesh& m) { m.draw_mode = 15; },
+         [](auto& f, std::size_t p) { put_u16(f, p + kDrawMode, 15); }},
+        {"draw mode 0xFFFF", [](Mesh& m) { m.draw_mode = 0xFFFF; },
+         [](auto& f, std::size_t p) { put_u16(f, p + kDrawMode, 0xFFFF); }},
+        {"triangle naming no vertex", [](Mesh& m) { m.triangles[0].index[1] = 5; },
+         [](auto& f, std::size_t p) { put_u16(f, gfx2d::read_u32le(f, p + kTrianglesRef) + 2, 5); }},
+        {"edge naming no vertex", [](Mesh& m) { m.edges[3] = 9; },
+         [](auto& f, std::size_t p) {
+             const std::size_t edges = gfx2d::read_u32le(f, p + 34);
+             put_u16(f, edges + 6, 9);
+         }},
+    };
+    const std::vector<std::uint8_t> good = written(pyramid());
+    for (const Case& c : cases) {
+        Mesh mesh = pyramid();
+        c.change(mesh);
+        const auto refused = write_model(mesh);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        std::vector<std::uint8_t> file = good;
+        c.store(file, payload_start(file));
+        const auto loaded = load_model(file, "pyramid.zmd");
+        ASSERT_FALSE(loaded.ok()) << c.what;
+        EXPECT_EQ(loaded.error(), "pyramid.zmd: " + refused.error().substr(std::string("model: ").size())) << c.what;
     }
 }
 

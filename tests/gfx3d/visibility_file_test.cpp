@@ -57,9 +57,46 @@ TEST(VisibilityFile, RoundTripKeepsSharedSetsOnce) {
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), bytes.value());
 
-    // Fewer entries than the file holds read fine; more run past its end.
-    EXPECT_TRUE(load_visibility(bytes.value(), "data/tunvis.bin", 2).ok());
+    // Fewer entries than the file holds leave bytes that belong to nothing
+    // (the camera path and the table disagree); more run past its end.
+    EXPECT_FALSE(load_visibility(bytes.value(), "data/tunvis.bin", 2).ok());
     EXPECT_FALSE(load_visibility(bytes.value(), "data/tunvis.bin", 2000).ok());
+}
+
+// Damage that reads inside the file but would draw something else than was
+// written: the writer lays every part back to back, each byte in one part.
+TEST(VisibilityFile, ReaderRefusesPartsThatOverlapOrLeaveBytesOver) {
+    VisibilityTable table;
+    table.sets = {fan(4), fan(5)};
+    table.entry_sets = {0, 1, 1};
+    const auto bytes = write_visibility(table);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    const std::size_t payload = 8 + 4 * gfx2d::read_u16le(bytes.value(), 2);
+    const std::size_t entries = gfx2d::read_u32le(bytes.value(), payload + 8);
+    struct Case {
+        const char* what;
+        std::size_t at;        // file offset of the field changed
+        std::uint32_t value;
+        int size;              // 2 or 4 bytes
+        std::size_t entry_count;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {"entry 2's triangle count lowered", entries + 24 + 6, 2, 2, 3, "overlaps"},
+        {"entry 0's triangle count lowered", entries + 6, 1, 2, 3, "belong to no part of the file"},
+        {"entry 0's vertices moved onto the header", entries + 2, static_cast<std::uint32_t>(payload), 4, 3,
+         "overlaps the table's header"},
+        {"entry 0's vertices moved into the container header", entries + 2, 1, 4, 3, "points into the header"},
+        {"a path with fewer keys than entries", entries, 4, 2, 2, "belong to no part of the file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> damaged = bytes.value();
+        for (int b = 0; b < c.size; ++b) damaged[c.at + b] = static_cast<std::uint8_t>(c.value >> (8 * b));
+        const auto loaded = load_visibility(damaged, "t.bin", c.entry_count);
+        ASSERT_FALSE(loaded.ok()) << c.what;
+        EXPECT_EQ(loaded.error().rfind("t.bin: ", 0), 0u) << c.what << ": " << loaded.error();
+        EXPECT_NE(loaded.error().find(c.expected), std::string::npos) << c.what << ": " << loaded.error();
+    }
 }
 
 // One entry whose counts and arrays are given separately, so they can lie.
