@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace gfx2d {
 
@@ -45,6 +46,17 @@ int highest_glyph(const FontMap& map) {
     return highest;
 }
 
+// Why a glyph cannot be stored, or nothing: the rule the reader and the
+// writer share. A glyph of no pixels or wider than a byte counts was never
+// written.
+std::optional<std::string> glyph_fault(const Glyph& glyph) {
+    if (glyph.width >= 1 && glyph.width <= kMaxGlyphSize && glyph.height >= 1 && glyph.height <= kMaxGlyphSize) {
+        return std::nullopt;
+    }
+    return std::to_string(glyph.width) + " x " + std::to_string(glyph.height) + " is outside 1 to " +
+           std::to_string(kMaxGlyphSize);
+}
+
 core::Result<FontMap> read_map(const AssetFile& file, std::size_t index, std::size_t at) {
     const std::string which = "map " + std::to_string(index);
     FontMap map;
@@ -67,6 +79,9 @@ core::Result<FontMap> read_map(const AssetFile& file, std::size_t index, std::si
         const std::size_t entry = g * kGlyphSize;
         map.glyphs.push_back({read_u16le(table.value(), entry + kGlyphX), read_u16le(table.value(), entry + kGlyphWidth),
                               read_u16le(table.value(), entry + kGlyphHeight)});
+        if (auto fault = glyph_fault(map.glyphs.back())) {
+            return file.fail(which + ", glyph " + std::to_string(g) + ": " + *fault);
+        }
     }
     return map;
 }
@@ -234,10 +249,8 @@ core::Status check_source(const FontSource& font) {
             }
         }
         for (std::size_t g = 0; g < map.glyphs.size(); ++g) {
-            const Glyph& glyph = map.glyphs[g];
-            if (glyph.width < 1 || glyph.width > kMaxGlyphSize || glyph.height < 1 || glyph.height > kMaxGlyphSize) {
-                return core::Error{which + ", glyph " + std::to_string(g) + ": " + std::to_string(glyph.width) + " x " +
-                                   std::to_string(glyph.height) + " is outside 1 to " + std::to_string(kMaxGlyphSize)};
+            if (auto fault = glyph_fault(map.glyphs[g])) {
+                return core::Error{which + ", glyph " + std::to_string(g) + ": " + *fault};
             }
         }
     }

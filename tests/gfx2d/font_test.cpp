@@ -294,6 +294,37 @@ TEST_F(FontTest, DamagedOrMismatchedFontsAreRefused) {
     }
 }
 
+// What the writer refuses, stored by hand, is refused by the reader in the
+// writer's words.
+TEST_F(FontTest, ReaderRefusesWhatTheWriterRefuses) {
+    struct Case {
+        const char* what;
+        void (*change)(gfx2d::FontSource&);
+        std::size_t field;  // in map 0's glyph table: glyph * 6 + 2 (width) or + 4 (height)
+        std::uint16_t value;
+    };
+    const Case cases[] = {
+        {"zero width", [](gfx2d::FontSource& f) { f.maps[0].glyphs[1].width = 0; }, 1 * 6 + 2, 0},
+        {"too tall", [](gfx2d::FontSource& f) { f.maps[0].glyphs[0].height = 256; }, 0 * 6 + 4, 256},
+    };
+    const Bytes good = write(test_font());
+    const std::size_t maps_at = gfx2d::read_u32le(good, payload_of(good) + 13);
+    const std::size_t table_at = gfx2d::read_u32le(good, maps_at + 133);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx2d::FontSource source = test_font();
+        c.change(source);
+        const auto refused = gfx2d::write_font(source);
+        ASSERT_FALSE(refused.ok());
+        Bytes damaged = good;
+        damaged[table_at + c.field] = static_cast<std::uint8_t>(c.value);
+        damaged[table_at + c.field + 1] = static_cast<std::uint8_t>(c.value >> 8);
+        const auto font = gfx2d::Font::load(damaged, kFontFile, m_library);
+        ASSERT_FALSE(font.ok());
+        EXPECT_EQ(font.error(), std::string(kFontFile) + ": " + refused.error().substr(std::string("font: ").size()));
+    }
+}
+
 TEST(FontWriter, RefusesWhatTheFormatCannotHold) {
     struct Case {
         const char* what;
