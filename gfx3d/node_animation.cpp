@@ -107,6 +107,11 @@ core::Result<AnimationSet> load_animation(std::span<const std::uint8_t> bytes, s
         if (auto fault = node_fault(node)) return core::Error{prefix + *fault};
         set.nodes.push_back(std::move(node));
     }
+    // The writer ends the file with the last key: bytes after it mean a
+    // count was lowered, and a track would play short.
+    if (at != bytes.size()) {
+        return core::Error{prefix + std::to_string(bytes.size() - at) + " bytes after the last node's keys"};
+    }
     return set;
 }
 

@@ -223,6 +223,8 @@ TEST(NodeAnimationFile, ReaderRefusesWhatWouldReadOutsideTheKeys) {
         {"no keys", with(36, 0), "data/t.zua: node \"Track\" has no keys"},
         {"key count beyond the file", with(36, 3), "data/t.zua: node \"Track\": 3 keys run past the end of the file"},
         {"last key cut", cut(good.size() - 1), "data/t.zua: node \"Track\": 2 keys run past the end of the file"},
+        {"key count lowered", with(36, 1), "data/t.zua: 16 bytes after the last node's keys"},
+        {"node count lowered", with(0, 0), "data/t.zua: 68 bytes after the last node's keys"},
     };
     for (const Case& c : cases) {
         auto loaded = load_animation(c.bytes, "data/t.zua");
