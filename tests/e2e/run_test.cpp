@@ -132,13 +132,42 @@ TEST_F(EndToEnd, ScriptReportsUnknownCommandsAndCvars) {
     EXPECT_NE(result.output.find("cvar: unknown cvar 'no_such_cvar'\n"), std::string::npos) << result.output;
 }
 
-TEST_F(EndToEnd, DamagedSceneDataStopsStartUpInOneLine) {
-    write_pack(pack_with("explode.zil", [](auto& data) { data.resize(data.size() / 2); }));
-    const Outcome result = run("-nosound -frames 5");
-    EXPECT_EQ(result.exit_code, 1) << result.output;
-    EXPECT_NE(result.output.find("explode: data/explode.zil: "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Failed to initialise effect system\n"), std::string::npos) << result.output;
-    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
+// A scene whose data does not load stops start-up in two lines: the
+// scene's reason, then the effect system's. The rows after the first are
+// damage that once read without a word and drew wrong pictures with exit 0.
+TEST_F(EndToEnd, DamagedSceneDataStopsStartUpInTwoLines) {
+    using Change = std::function<void(std::vector<std::uint8_t>&)>;
+    const auto read16 = [](const std::vector<std::uint8_t>& data, std::size_t at) {
+        return static_cast<unsigned>(data[at] | data[at + 1] << 8);
+    };
+    // The payload of an asset file starts after its reference table.
+    const auto payload = [&](const std::vector<std::uint8_t>& data) { return 8 + 4 * std::size_t{read16(data, 2)}; };
+    const auto put16 = [](std::vector<std::uint8_t>& data, std::size_t at, unsigned value) {
+        data[at] = static_cast<std::uint8_t>(value);
+        data[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    struct Case {
+        const char* file;
+        Change change;
+        const char* reason;  // the start of the first line
+    };
+    const Case cases[] = {
+        {"explode.zil", [](auto& data) { data.resize(data.size() / 2); }, "explode: data/explode.zil: "},
+        {"torus.zmd", [&](auto& data) { put16(data, payload(data) + 6, 14); },
+         "tokamak: data/torus.zmd: draw mode 14 (drawn as 15); Tokamak needs 0 or 1"},
+        {"torus.zmd", [&](auto& data) { put16(data, payload(data) + 10, read16(data, payload(data) + 10) - 1); },
+         "tokamak: data/torus.zmd: 6 bytes at 0x"},
+        {"tunnel.zua", [](auto& data) { data[4 + 36 + 15] = 0x40; },  // the first key's time at 2 s or more
+         "tun3d: data/tunnel.zua: node \"CameraPosition\", key 0: at "},
+    };
+    for (const Case& c : cases) {
+        write_pack(pack_with(c.file, c.change));
+        const Outcome result = run("-nosound -frames 5");
+        EXPECT_EQ(result.exit_code, 1) << result.output;
+        EXPECT_EQ(result.output.rfind(c.reason, 0), 0u) << result.output;
+        EXPECT_NE(result.output.find("\nFailed to initialise effect system\n"), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
+    }
 }
 
 TEST_F(EndToEnd, WithoutASoundDeviceItSaysToUseNosound) {
