@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,27 @@ core::Result<std::size_t> array_at(const gfx2d::AssetFile& file, gfx2d::PayloadP
     return at.value();
 }
 
+// Why a set cannot be stored, or nothing: the rule the reader and the writer
+// share. More vertices than the scene's buffer holds would be transformed
+// past its end; an index naming no vertex would draw from outside the set.
+std::optional<std::string> set_fault(const VisibilitySet& set) {
+    if (set.vertices.size() > kMaxVisibleVertices) {
+        return std::to_string(set.vertices.size()) + " vertices, more than " + std::to_string(kMaxVisibleVertices);
+    }
+    if (set.triangles.size() > std::numeric_limits<std::uint16_t>::max()) {
+        return std::to_string(set.triangles.size()) + " triangles, more than 16 bits count";
+    }
+    for (std::size_t t = 0; t < set.triangles.size(); ++t) {
+        for (const std::uint16_t index : set.triangles[t].index) {
+            if (index >= set.vertices.size()) {
+                return "triangle " + std::to_string(t) + " names vertex " + std::to_string(index) + " of " +
+                       std::to_string(set.vertices.size());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 core::Result<VisibilitySet> read_set(const gfx2d::AssetFile& file, std::size_t vertices_at, std::size_t n,
                                      std::size_t triangles_at, std::size_t m, const std::string& which) {
     VisibilitySet set;
@@ -46,15 +68,11 @@ core::Result<VisibilitySet> read_set(const gfx2d::AssetFile& file, std::size_t v
     set.triangles.resize(m);
     for (std::size_t t = 0; t < m; ++t) {
         for (std::size_t k = 0; k < 3; ++k) {
-            const std::uint16_t index =
+            set.triangles[t].index[k] =
                 gfx2d::read_u16le(file.bytes(), triangles_at + t * kTriangleBytes + k * kIndexBytes);
-            if (index >= n) {
-                return file.fail(which + ": triangle " + std::to_string(t) + " names vertex " +
-                                 std::to_string(index) + " of " + std::to_string(n));
-            }
-            set.triangles[t].index[k] = index;
         }
     }
+    if (auto fault = set_fault(set)) return file.fail(which + ": " + *fault);
     return set;
 }
 
@@ -84,10 +102,6 @@ core::Result<VisibilityTable> load_visibility(std::span<const std::uint8_t> byte
         const std::string which = "entry " + std::to_string(e);
         const std::size_t n = gfx2d::read_u16le(file.bytes(), field + kVertexCountField);
         const std::size_t m = gfx2d::read_u16le(file.bytes(), field + kTriangleCountField);
-        if (n > kMaxVisibleVertices) {
-            return file.fail(which + ": " + std::to_string(n) + " vertices, more than " +
-                             std::to_string(kMaxVisibleVertices));
-        }
         auto vertices_at = array_at(file, parts, field + kVerticesField, n, kModelVertexBytes, "vertices of " + which);
         if (!vertices_at) return core::Error{vertices_at.error()};
         auto triangles_at = array_at(file, parts, field + kTrianglesField, m, kTriangleBytes, "triangles of " + which);
@@ -118,22 +132,8 @@ core::Result<VisibilityTable> load_visibility(std::string_view name, std::size_t
 
 core::Result<std::vector<std::uint8_t>> write_visibility(const VisibilityTable& table) {
     for (std::size_t s = 0; s < table.sets.size(); ++s) {
-        const VisibilitySet& set = table.sets[s];
-        const std::string which = "visibility: set " + std::to_string(s);
-        if (set.vertices.size() > kMaxVisibleVertices) {
-            return core::Error{which + ": " + std::to_string(set.vertices.size()) + " vertices, more than " +
-                               std::to_string(kMaxVisibleVertices)};
-        }
-        if (set.triangles.size() > std::numeric_limits<std::uint16_t>::max()) {
-            return core::Error{which + ": " + std::to_string(set.triangles.size()) + " triangles"};
-        }
-        for (const Triangle& triangle : set.triangles) {
-            for (const std::uint16_t index : triangle.index) {
-                if (index >= set.vertices.size()) {
-                    return core::Error{which + ": a triangle names vertex " + std::to_string(index) + " of " +
-                                       std::to_string(set.vertices.size())};
-                }
-            }
+        if (auto fault = set_fault(table.sets[s])) {
+            return core::Error{"visibility: set " + std::to_string(s) + ": " + *fault};
         }
     }
     for (std::size_t e = 0; e < table.entry_sets.size(); ++e) {

@@ -150,6 +150,33 @@ TEST(VisibilityFile, ReaderRefusesEntriesOutsideTheFile) {
     EXPECT_FALSE(load_visibility(std::vector<std::uint8_t>{1, 2, 3}, "t.bin", 1).ok());
 }
 
+// What the writer refuses, stored by hand, is refused by the reader in the
+// writer's words.
+TEST(VisibilityFile, ReaderRefusesWhatTheWriterRefuses) {
+    struct Case {
+        const char* what;
+        Damage stored;
+        VisibilitySet set;
+    };
+    VisibilitySet stray = fan(3);
+    stray.triangles[0].index[2] = 3;
+    const Case cases[] = {
+        {"too many vertices", {.n = 1537, .vertices_written = 1537}, fan(1537)},
+        {"index beyond the vertices", {.index = 3}, stray},
+    };
+    for (const Case& c : cases) {
+        VisibilityTable table;
+        table.sets = {c.set};
+        table.entry_sets = {0};
+        const auto refused = write_visibility(table);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        const auto loaded = load_visibility(damaged(c.stored), "t.bin", 1);
+        ASSERT_FALSE(loaded.ok()) << c.what;
+        const std::string fault = refused.error().substr(std::string("visibility: set 0: ").size());
+        EXPECT_EQ(loaded.error(), "t.bin: entry 0: " + fault) << c.what;
+    }
+}
+
 TEST(VisibilityFile, WriterRefusesWhatTheReaderWould) {
     VisibilityTable big;
     big.sets = {fan(1537)};
