@@ -1,6 +1,8 @@
 // Console variables: registry, "set" and value parsing.
 #include "core/cvars.h"
 
+#include <vector>
+
 #include "core/commands.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -18,6 +20,8 @@ void CvarSystem::init(CommandSystem& commands) {
         if (args.size() != 3) return;
         set(args[1], args[2]);
     });
+    commands.add("cvarlist", "[prefix]", "list the cvars whose names begin with prefix",
+                 [this](CommandArgs args) { list_matching(arg(args, 1)); });
 }
 
 void CvarSystem::shutdown() {
@@ -39,6 +43,7 @@ bool CvarSystem::add(Cvar& cvar) {
         return false;
     }
     cvar.next = m_head;
+    cvar.default_text = cvar.text;
     m_head = &cvar;
     return true;
 }
@@ -57,6 +62,10 @@ void CvarSystem::set(std::string_view name, std::string_view text) {
         return;
     }
     set_value(*cvar, text);
+    if (is_number(cvar->default_text) && !is_number(text)) {
+        log_print("cvar: %s takes a number; '%.*s' is none, so its value is %g\n", cvar->name,
+                  static_cast<int>(text.size()), text.data(), static_cast<double>(cvar->value));
+    }
 }
 
 void CvarSystem::list() const {
@@ -68,6 +77,26 @@ void CvarSystem::list() const {
             log_print("%s \n", cvar->name);
         }
     }
+}
+
+void CvarSystem::list_matching(std::string_view prefix) const {
+    std::vector<const Cvar*> matching;
+    for (const Cvar* cvar = m_head; cvar; cvar = cvar->next) {
+        const std::string_view name = cvar->name;
+        if (equals_ignore_case(name.substr(0, prefix.size()), prefix)) matching.push_back(cvar);
+    }
+    if (matching.empty()) {
+        log_print("cvar: no cvar begins with '%.*s'\n", static_cast<int>(prefix.size()), prefix.data());
+        return;
+    }
+    // The registry holds the newest first; a scene's cvars read best in the
+    // order it declares them.
+    for (auto it = matching.rbegin(); it != matching.rend(); ++it) {
+        const Cvar& cvar = **it;
+        log_print("%s \"%s\" (default \"%s\")%s%s\n", cvar.name, cvar.text.c_str(), cvar.default_text.c_str(),
+                  cvar.description ? " - " : "", cvar.description ? cvar.description : "");
+    }
+    log_print("%zu cvars\n", matching.size());
 }
 
 CvarSystem& cvars() {

@@ -18,12 +18,14 @@ struct Cvar {
     float value = 0.0f;                 // the numeric value; the default in the record
     std::string text;                   // the text value; the default in the record
     Cvar* next = nullptr;               // registry link
+    std::string default_text;           // the text at registration, for the listing
 };
 
 class CvarSystem {
 public:
-    // Registers the command "set" with the given command system, which is
-    // also asked whether a cvar's name is taken by a command.
+    // Registers the commands "set" and "cvarlist" with the given command
+    // system, which is also asked whether a cvar's name is taken by a
+    // command.
     void init(CommandSystem& commands);
     // Unlinks every registered record; the records keep their values.
     void shutdown();
@@ -35,10 +37,16 @@ public:
     // First record, most recently registered first, whose name matches
     // without regard to case.
     Cvar* find(std::string_view name) const;
-    // Logs "cvar: unknown cvar '%s'\n" when the name matches nothing.
+    // Logs "cvar: unknown cvar '%s'\n" when the name matches nothing. Text
+    // that is no number (is_number) for a cvar whose default is one is still
+    // set, to its leading number or 0, and said so in one line.
     void set(std::string_view name, std::string_view text);
     // Logs "cvars\n-----\n" and one line per record.
     void list() const;
+    // "cvarlist [prefix]": one line per cvar whose name begins with the
+    // prefix (without regard to case), in the order of registration: name,
+    // text, default and description; then how many there were.
+    void list_matching(std::string_view prefix) const;
 
 private:
     CommandSystem* m_commands = nullptr;

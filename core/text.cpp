@@ -31,7 +31,14 @@ int compare_ignore_case(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-float parse_float(std::string_view text) {
+namespace {
+
+struct LeadingNumber {
+    float value = 0.0f;
+    std::size_t length = 0;  // characters read, 0 when there is no number
+};
+
+LeadingNumber read_number(std::string_view text) {
     // Decimal only: hexadecimal, "inf" and "nan" read as text without a
     // number, like any other word.
     std::size_t at = 0;
@@ -39,11 +46,24 @@ float parse_float(std::string_view text) {
     const bool negative = at < text.size() && text[at] == '-';
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
     const std::string_view number = text.substr(at);
-    if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) return 0.0f;
-    if (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return 0.0f;
+    if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) return {};
+    if (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return {};
     float value = 0.0f;
-    core::from_chars(number.data(), number.data() + number.size(), value);
-    return negative ? -value : value;
+    const auto read = core::from_chars(number.data(), number.data() + number.size(), value);
+    // A number too large for a float is still read to its end.
+    if (read.ec != std::errc{} && read.ec != std::errc::result_out_of_range) return {};
+    return {negative ? -value : value, static_cast<std::size_t>(read.ptr - text.data())};
+}
+
+}  // namespace
+
+float parse_float(std::string_view text) { return read_number(text).value; }
+
+bool is_number(std::string_view text) {
+    const LeadingNumber number = read_number(text);
+    if (number.length == 0) return false;
+    const std::string_view rest = text.substr(number.length);
+    return rest.empty() || rest == "f" || rest == "F";
 }
 
 int parse_int(std::string_view text) {

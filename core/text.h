@@ -15,5 +15,9 @@ int compare_ignore_case(std::string_view a, std::string_view b);
 float parse_float(std::string_view text);
 // The leading decimal integer of the text, 0 when there is none.
 int parse_int(std::string_view text);
+// Whether the whole text is a number as parse_float reads it, optionally
+// followed by one "f", the form the defaults are written in ("1.5f", "93",
+// "-.5"); "1,5", "fast", "1.5ff" and "" are not.
+bool is_number(std::string_view text);
 
 }  // namespace core

@@ -88,4 +88,42 @@ TEST_F(CvarsTest, ListShowsTheNewestFirst) {
               "cvars\n-----\ncomputer_lib \ncomputer_pulse_speed - pulse speed\n");
 }
 
+TEST_F(CvarsTest, NoNumberForANumericCvarIsSaidAndKeepsTheLeadingNumber) {
+    struct Case {
+        const char* line;
+        float value;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"set computer_pulse_speed 1.5f", 1.5f, ""},  // the defaults' own form
+        {"set computer_pulse_speed -.5", -0.5f, ""},
+        {"set computer_pulse_speed 2e1", 20.0f, ""},
+        {"set computer_pulse_speed 1,5", 1.0f, "cvar: computer_pulse_speed takes a number; '1,5' is none, so its value is 1\n"},
+        {"set computer_pulse_speed fast", 0.0f, "cvar: computer_pulse_speed takes a number; 'fast' is none, so its value is 0\n"},
+        {"set computer_pulse_speed 3ff", 3.0f, "cvar: computer_pulse_speed takes a number; '3ff' is none, so its value is 3\n"},
+        {"set computer_lib data/other.zil", 0.0f, ""},  // a name cvar takes any text
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), c.said) << c.line;
+    }
+    EXPECT_FLOAT_EQ(speed.value, 3.0f);
+    EXPECT_EQ(speed.text, "3ff");
+}
+
+TEST_F(CvarsTest, CvarlistShowsValueDefaultAndDescriptionByPrefix) {
+    core::Cvar other{"tun3d_speed", nullptr, 1.0f, "1.0f"};
+    ASSERT_TRUE(cvars.add(other));
+    run("set computer_pulse_speed 4");
+    EXPECT_EQ(run("cvarlist COMPUTER_"),
+              "computer_pulse_speed \"4\" (default \"1.0f\") - pulse speed\n"
+              "computer_lib \"data/computer.zil\" (default \"data/computer.zil\")\n"
+              "2 cvars\n");
+    EXPECT_EQ(run("cvarlist"),
+              "computer_pulse_speed \"4\" (default \"1.0f\") - pulse speed\n"
+              "computer_lib \"data/computer.zil\" (default \"data/computer.zil\")\n"
+              "tun3d_speed \"1.0f\" (default \"1.0f\")\n"
+              "3 cvars\n");
+    EXPECT_EQ(run("cvarlist land"), "cvar: no cvar begins with 'land'\n");
+}
+
 }  // namespace
