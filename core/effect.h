@@ -28,6 +28,12 @@ struct Effect {
     void (*afterPresent)(float dt) = nullptr;
     void (*draw)() = nullptr;   // into framebuffer 0
     void (*begin)() = nullptr;  // first frame on which the effect is current
+    // Sets back what the effect keeps from an earlier showing that its
+    // begin does not (flags that events raised, clocks, counters), so the
+    // next begin starts as the first showing after the load did: a jump
+    // back in the timeline shows what a full run shows. None when begin
+    // sets back everything.
+    void (*rewind)() = nullptr;
     std::uint8_t started = 0;
     std::uint8_t flags = 0;
     std::int32_t start_order = 0;

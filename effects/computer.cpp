@@ -221,6 +221,13 @@ cs::ErrorBoxes& error_boxes() {
     return errors;
 }
 
+// The scene's clocks, slides and flags as the load leaves them.
+void rewind() {
+    Scene& s = scene();
+    s.state = cs::State{};
+    cs::set_exits(s.state, g_title_y.value, g_shoulders_end_y.value, g_head_end_y.value);
+}
+
 core::Status load() {
     Scene& s = scene();
     s = Scene{};
@@ -237,7 +244,7 @@ core::Status load() {
     s.title_x = gfx2d::centred_x(lib.at(s.images.title));
     const int box_width = lib.at(s.images.box[cs::kStart]).width;
     for (int i = 0; i < cs::kBoxes; ++i) s.box_x[i] = i * (box_width + cs::kBoxGap) + cs::kBoxFirstX;
-    cs::set_exits(s.state, g_title_y.value, g_shoulders_end_y.value, g_head_end_y.value);
+    rewind();
     return core::success();
 }
 
@@ -415,6 +422,7 @@ core::Effect computer{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

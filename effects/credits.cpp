@@ -237,6 +237,17 @@ bool loaded() {
     return s.library && s.logo && s.upper && s.lower;
 }
 
+// The items, typed and shown as far as a showing took them, and the
+// scene's clocks, as the load leaves them.
+void rewind() {
+    Scene& s = scene();
+    if (!s.upper || !s.lower) return;
+    s.items = credits_scene::build_items(
+        credits_scene::kCredits, [&](std::string_view t) { return gfx2d::text_width(*s.upper, 0, t); },
+        [&](std::string_view t) { return gfx2d::text_width(*s.lower, 0, t); }, s.last_map);
+    s.state = credits_scene::initial_state(periods());
+}
+
 core::Status load() {
     Scene& s = scene();
     auto loaded = kit::load_library(g_imagelib.text, credits_scene::find_images);
@@ -256,10 +267,7 @@ core::Status load() {
     s.upper = std::move(upper).value();
     s.lower = std::move(lower).value();
     s.last_map = int(s.upper->map_count()) - 1;
-    s.items = credits_scene::build_items(
-        credits_scene::kCredits, [&](std::string_view t) { return gfx2d::text_width(*s.upper, 0, t); },
-        [&](std::string_view t) { return gfx2d::text_width(*s.lower, 0, t); }, s.last_map);
-    s.state = credits_scene::initial_state(periods());
+    rewind();
     return core::success();
 }
 
@@ -431,6 +439,7 @@ core::Effect credits{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -103,6 +103,9 @@ void begin() {
 
 void blast(int) { scene().animation.exploding = true; }
 
+// Every clock and frame, and the flag the blast raised, start afresh.
+void rewind() { scene().animation = Animation{}; }
+
 core::SyncEvent g_events[] = {
     {.order = kBlastOrder, .row = 0, .fired = 0, .parameter = 0, .handler = blast},
 };
@@ -118,6 +121,7 @@ core::Effect explode{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -109,6 +109,9 @@ void draw() {
 
 void begin() { gfx2d::set_black(); }
 
+// The slide, its clocks and the fade-out flag start afresh.
+void rewind() { scene().state = State{}; }
+
 void fade_in(int) {
     Scene& s = scene();
     if (s.library) gfx2d::fade_from_black(g_fade_time.value, s.library->palette());
@@ -130,6 +133,7 @@ core::Effect final_scene{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -303,6 +303,9 @@ void begin() {
     gfx2d::fade_from_white(kWhiteFadeSeconds, s.palette, 0);
 }
 
+// The flight, its clocks and the flags its events raised start afresh.
+void rewind() { scene().motion = Motion{}; }
+
 void fade_out(int) {
     Scene& s = scene();
     if (s.library) gfx2d::fade_to_black(g_fade_out_time.value, s.palette, 0);
@@ -323,6 +326,7 @@ core::Effect land{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = true,
 };

@@ -150,6 +150,20 @@ core::Status check_size(const gfx2d::ImageLibrary& library, std::size_t index, i
                        std::to_string(image.height)};
 }
 
+// The character, the red, the growth and the turn as the load leaves them.
+void rewind() {
+    Scene& s = scene();
+    s.chara = Character{};
+    if (s.library) {
+        s.chara.target = planet_scene::kOffscreenX - s.library->at(s.character).width + planet_scene::kRestOverhang;
+    }
+    s.red_on = false;
+    s.red_count = 0.0f;
+    s.growth = 0.0f;
+    s.turn = 0.0f;
+    gfx3d::set_growth_count(0);
+}
+
 core::Status load() {
     Scene& s = scene();
     auto model = gfx3d::load_model(g_model.text);
@@ -170,18 +184,11 @@ core::Status load() {
     gfx3d::make_visibility(s.globe);
     s.library = std::move(library).value();
     s.table = gfx2d::decode_image(s.library->at(table));
-    const gfx2d::Image& chara = s.library->at(s.character);
-    s.character_key = chara.key;
-    s.chara = Character{};
-    s.chara.target = planet_scene::kOffscreenX - chara.width + planet_scene::kRestOverhang;
+    s.character_key = s.library->at(s.character).key;
     core::copy_all(s.library->palette(), s.palette.begin());
     s.red = planet_scene::find_red_index(s.palette);
     planet_scene::make_red(s.palette, s.red);
-    s.red_on = false;
-    s.red_count = 0.0f;
-    s.growth = 0.0f;
-    s.turn = 0.0f;
-    gfx3d::set_growth_count(0);
+    rewind();
     return core::success();
 }
 
@@ -269,6 +276,7 @@ core::Effect planet{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = true,
 };

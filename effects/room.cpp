@@ -165,6 +165,9 @@ room_scene::Timing timing() {
 // The city sits at Credits' row.
 int city_y() { return core::to_int(room_model::city_row.value); }
 
+// The scene's clocks, frames and flags as the load leaves them.
+void rewind() { scene().state = room_scene::initial_state(timing()); }
+
 core::Status load() {
     Scene& s = scene();
     auto room = kit::load_library(g_imagelib.text, room_scene::find_images);
@@ -183,7 +186,7 @@ core::Status load() {
     s.images = room->images;
     s.chara_key = chara_key.value();
     s.silhouette = room_scene::silhouette(s.room->palette());
-    s.state = room_scene::initial_state(timing());
+    rewind();
 
     // The backdrop right-aligned at the city's row, the room over it with
     // its window left open; cleared first so nothing stale shows beside a
@@ -277,6 +280,7 @@ core::Effect room{
     .shutdown = shutdown,
     .update = update,
     .draw = draw,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -53,6 +53,13 @@ struct Scene {
 
 Scene& scene() { static Scene instance; return instance; }
 
+// The machines' and the coder's clocks and frames as the load leaves them.
+void rewind() {
+    Scene& s = scene();
+    s.machines = room_model::Animation{};
+    s.chara = room_sirel_scene::Chara{.timer = room_model::coder_frame_time.value};
+}
+
 core::Status load() {
     Scene& s = scene();
     auto loaded = kit::load_library(g_imagelib.text, room_sirel_scene::find_images);
@@ -63,8 +70,7 @@ core::Status load() {
     s.library = std::move(loaded->library);
     s.images = loaded->images;
     s.chara_key = key.value();
-    s.machines = room_model::Animation{};
-    s.chara = room_sirel_scene::Chara{.timer = room_model::coder_frame_time.value};
+    rewind();
     return core::success();
 }
 
@@ -107,6 +113,7 @@ core::Effect room_sirel{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .draws_3d = false,
 };
 

@@ -231,6 +231,14 @@ std::span<const std::uint8_t, sirel_scene::kTextureBytes> texture_of(const Scene
         reinterpret_cast<const std::uint8_t*>(s.texture.get()), sirel_scene::kTextureBytes);
 }
 
+// The intro from its first frame, running, no glitch; begin sets the
+// motion back.
+void rewind() {
+    Scene& s = scene();
+    s.intro = sirel_scene::Intro{};
+    s.glitch = false;
+}
+
 core::Status load() {
     Scene& s = scene();
     auto loaded = kit::load_library(g_imagelib.text, sirel_scene::find_images);
@@ -248,10 +256,7 @@ core::Status load() {
     s.texture = std::move(texture).value();
     s.images = loaded->images;
     s.library = std::move(loaded->library);
-    s.intro.time = 0.0f;
-    s.intro.frame = 1;
-    s.intro.show_bezel = false;
-    s.glitch = false;
+    rewind();
     return core::success();
 }
 
@@ -322,6 +327,7 @@ core::Effect sirel{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -291,6 +291,19 @@ Scene& scene() {
     return instance;
 }
 
+// The bolts, the flash and the angle as the load leaves them.
+void rewind() {
+    Scene& s = scene();
+    // The bolts take the first six draws of the generator from 0, whatever
+    // the scenes before them drew; the others' sequence goes on unchanged.
+    const std::uint32_t state = core::random_state();
+    core::random_seed(0);
+    for (tk::Bolt& bolt : s.bolts) bolt = tk::make_bolt(timing());
+    core::random_seed(state);
+    s.flash = {};
+    s.angle = 0.0f;
+}
+
 core::Status load() {
     Scene& s = scene();
     auto loaded = kit::load_library(
@@ -304,15 +317,9 @@ core::Status load() {
     s.torus = std::move(torus).value();
     s.torus.draw_mode |= tk::kDepthSortBit;
 
-    // The bolts take the first six draws of the generator from 0, whatever
-    // the scenes before them drew; the others' sequence goes on unchanged.
-    const std::uint32_t state = core::random_state();
-    core::random_seed(0);
-    for (tk::Bolt& bolt : s.bolts) bolt = tk::make_bolt(timing());
-    core::random_seed(state);
     s.palette = tk::shown_palette(s.library->palette());
     s.white.fill(gfx2d::kMaxComponent);
-    s.flash = {};
+    rewind();
     return core::success();
 }
 
@@ -369,6 +376,7 @@ core::Effect tokamak{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .draws_3d = true,
 };
 

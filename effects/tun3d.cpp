@@ -178,6 +178,9 @@ void begin() {
 
 void request_flash(int) { scene().flash.requested = true; }
 
+// The flash's flags are raised once per showing; begin leaves them.
+void rewind() { scene().flash = Flash{}; }
+
 constexpr int kFlashOrder = 6, kFlashRow = 0;
 
 core::SyncEvent g_events[] = {
@@ -195,6 +198,7 @@ core::Effect tun3d{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = true,
 };

@@ -268,6 +268,17 @@ core::Status load() {
     return core::success();
 }
 
+// What a run's first showing starts from: the load's state and no
+// greeting shown yet (a load keeps the cursor's number; a jump does not).
+void rewind() {
+    Scene& s = scene();
+    s.cursor = GreetCursor{};
+    s.cursor.y = twister_scene::greet_coordinate(g_greet_start_y.value);
+    if (!s.library) return;
+    const gfx2d::Image& spaceman = s.library->at(s.images.spaceman);
+    s.state = twister_scene::start_state(spaceman.width, spaceman.height);
+}
+
 void shutdown() {
     Scene& s = scene();
     s.font.reset();
@@ -330,6 +341,7 @@ core::Effect twister{
     .update = update,
     .draw = draw,
     .begin = begin,
+    .rewind = rewind,
     .events = g_events,
     .draws_3d = false,
 };

@@ -28,6 +28,9 @@ struct Video {
     const std::uint8_t* pending = nullptr;
     PaletteFade fade;
     FrameObserver observer;
+    OverlayPainter overlay;
+    bool overlay_observed = false;
+    std::vector<std::uint8_t> overlaid;  // the painted copy, sized when a painter is set
     bool timing = false;
     double conversion_seconds = 0.0;
 };
@@ -37,15 +40,22 @@ Video g_video;
 // shows them.
 bool deliver() {
     std::uint32_t* out = Zorvel::WindowPixels();
-    const std::uint8_t* in = g_video.framebuffers[0];
-    if (out && in) {
+    const std::uint8_t* drawn = g_video.framebuffers[0];
+    const std::uint8_t* shown = drawn;
+    if (g_video.overlay && drawn) {
+        std::copy_n(drawn, kScreenPixels, g_video.overlaid.begin());
+        g_video.overlay(g_video.overlaid, g_video.palette);
+        shown = g_video.overlaid.data();
+    }
+    if (out && shown) {
         const double started = g_video.timing ? core::thread_cpu_seconds() : 0.0;
-        convert_picture(std::span(in, kScreenPixels), g_video.palette, std::span(out, kScreenPixels));
+        convert_picture(std::span(shown, kScreenPixels), g_video.palette, std::span(out, kScreenPixels));
         if (g_video.timing) g_video.conversion_seconds += core::thread_cpu_seconds() - started;
     }
     const bool alive = Zorvel::UpdateWindow();
-    if (g_video.observer && in) {
-        g_video.observer(std::span<const std::uint8_t>(in, kScreenPixels), g_video.palette);
+    if (g_video.observer && drawn) {
+        const std::uint8_t* observed = g_video.overlay_observed ? shown : drawn;
+        g_video.observer(std::span<const std::uint8_t>(observed, kScreenPixels), g_video.palette);
     }
     return alive;
 }
@@ -120,6 +130,12 @@ PaletteFade& palette_fade() { return g_video.fade; }
 
 void set_frame_observer(FrameObserver observer) { g_video.observer = std::move(observer); }
 
+void set_overlay(OverlayPainter painter, bool observed) {
+    g_video.overlaid.assign(painter ? kScreenPixels : 0, 0);
+    g_video.overlay = std::move(painter);
+    g_video.overlay_observed = observed;
+}
+
 void time_conversion(bool on) {
     g_video.timing = on;
     g_video.conversion_seconds = 0.0;
@@ -133,12 +149,24 @@ bool present(float dt) {
     // delivery is replaced before the display's next refresh could show
     // it, so it is skipped: the frame reaches the screen once, with the
     // new palette, and never waits for two refreshes.
+    advance_palette(dt);
+    return deliver();
+}
+
+void advance_palette(float dt) {
     if (g_video.pending) {
         set_palette(PaletteArray(g_video.pending, kPaletteBytes));
         g_video.pending = nullptr;
     }
     step_palette_fade(dt);
-    return deliver();
+}
+
+bool present_again() { return deliver(); }
+
+void reset_palette_state() {
+    g_video.pending = nullptr;
+    g_video.fade = {};
+    g_video.palette.fill(0);
 }
 
 void step_palette_fade(float dt) {

@@ -77,6 +77,14 @@ using FrameObserver =
     std::function<void(std::span<const std::uint8_t> picture, std::span<const std::uint32_t, kPaletteColours> palette)>;
 void set_frame_observer(FrameObserver observer);
 
+// Paints over a copy of framebuffer 0 just before it is shown (a demo
+// maker's overlay): the window shows the painted copy; the frame observer
+// is given it too when `observed`, else the picture as drawn. An empty
+// painter paints nothing.
+using OverlayPainter =
+    std::function<void(std::span<std::uint8_t> picture, std::span<const std::uint32_t, kPaletteColours> palette)>;
+void set_overlay(OverlayPainter painter, bool observed);
+
 // The benchmark mode's measure of the presentation: with timing on, the CPU
 // time of every palette conversion is summed until it is taken.
 void time_conversion(bool on);
@@ -86,5 +94,13 @@ double take_conversion_seconds();
 // palette, steps a running fade, and shows framebuffer 0 through the
 // palette. Returns false once the window was closed.
 bool present(float dt);
+// The palette half of present: installs a scheduled palette and steps a
+// running fade, showing nothing (a silent run ahead takes it per frame).
+void advance_palette(float dt);
+// The picture half of present: shows framebuffer 0 again, palette and
+// fade left as they are (a held picture).
+bool present_again();
+// No scheduled palette, no running fade, every entry black.
+void reset_palette_state();
 
 }  // namespace gfx2d

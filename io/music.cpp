@@ -38,6 +38,7 @@ struct State {
     openmpt_module* module = nullptr;
     std::vector<std::uint8_t> data;
     std::uint32_t previous_chunk_start = kPackedNone;
+    std::vector<std::int16_t> dropped;  // what advance renders
     std::int32_t seek_tempo = 0;
     bool tempo_factor_active = false;
 
@@ -63,12 +64,18 @@ void set_tempo_factor_locked(double factor) {
 // (capture) has moved on to the end of what it rendered.
 enum class Heard { PreviousChunkStart, ChunkStart, ChunkEnd };
 
+std::size_t render_module_locked(std::int16_t* out, std::size_t frames, Heard heard);
+
 std::size_t render_locked(std::int16_t* out, std::size_t frames, Heard heard) {
-    const std::size_t samples = frames * kChannels;
     if (!g_music.module || !g_music.playing.load()) {
-        std::memset(out, 0, samples * sizeof(std::int16_t));
+        std::memset(out, 0, frames * kChannels * sizeof(std::int16_t));
         return 0;
     }
+    return render_module_locked(out, frames, heard);
+}
+
+std::size_t render_module_locked(std::int16_t* out, std::size_t frames, Heard heard) {
+    const std::size_t samples = frames * kChannels;
     const std::uint32_t start = current_position_locked();
     const std::size_t rendered = openmpt_module_read_interleaved_stereo(g_music.module, kSampleRate, frames, out);
     std::fill(out + rendered * kChannels, out + samples, std::int16_t{0});
@@ -137,6 +144,19 @@ openmpt_module* create_module(std::span<const std::uint8_t> data) {
                                               openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
 }
 
+// A module made from the bytes, set up to play as the demo plays it.
+openmpt_module* create_player(std::span<const std::uint8_t> data) {
+    openmpt_module* module = create_module(data);
+    if (!module) return nullptr;
+    openmpt_module_set_repeat_count(module, 0);
+    openmpt_module_ctl_set_text(module, "play.at_end", "stop");
+    // libopenmpt's default dither draws from a random seed; without it the
+    // same run renders the same samples, which capture relies on.
+    openmpt_module_ctl_set_integer(module, "dither", 0);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, kMasterGainMillibel);
+    return module;
+}
+
 }  // namespace
 
 std::vector<std::size_t> chunk_sizes(std::size_t size, int chunks) {
@@ -196,14 +216,8 @@ core::Status load_module(const char* name, int chunks, const std::function<void(
 }
 
 core::Status load_module_data(std::vector<std::uint8_t> data, const char* name) {
-    openmpt_module* module = create_module(data);
+    openmpt_module* module = create_player(data);
     if (!module) return core::Error{std::string("Failed to load ") + name};
-    openmpt_module_set_repeat_count(module, 0);
-    openmpt_module_ctl_set_text(module, "play.at_end", "stop");
-    // libopenmpt's default dither draws from a random seed; without it the
-    // same run renders the same samples, which capture relies on.
-    openmpt_module_ctl_set_integer(module, "dither", 0);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, kMasterGainMillibel);
 
     const std::lock_guard lock(g_music.mutex);
     if (g_music.module) openmpt_module_destroy(g_music.module);
@@ -217,6 +231,54 @@ core::Status load_module_data(std::vector<std::uint8_t> data, const char* name) 
 }
 
 void play() { g_music.playing = true; }
+
+void pause() { g_music.playing = false; }
+
+void rewind() {
+    const std::lock_guard lock(g_music.mutex);
+    if (!g_music.module) return;
+    openmpt_module* fresh = create_player(g_music.data);
+    if (!fresh) return;  // the same bytes loaded before: cannot fail
+    openmpt_module_destroy(g_music.module);
+    g_music.module = fresh;
+    g_music.previous_chunk_start = kPackedNone;
+    g_music.tempo_factor_active = false;
+    g_music.ended = false;
+    g_music.heard = current_position_locked();
+}
+
+void advance(std::size_t frames) {
+    const std::lock_guard lock(g_music.mutex);
+    if (!g_music.module) return;
+    g_music.dropped.resize(frames * kChannels);
+    render_module_locked(g_music.dropped.data(), frames, Heard::ChunkEnd);
+}
+
+std::vector<MusicPosition> position_grid(std::size_t frames_per_step) {
+    std::vector<MusicPosition> grid;
+    std::vector<std::uint8_t> data;
+    {
+        const std::lock_guard lock(g_music.mutex);
+        if (!g_music.module || frames_per_step == 0) return grid;
+        data = g_music.data;
+    }
+    openmpt_module* scratch = create_player(data);
+    if (!scratch) return grid;
+    std::vector<std::int16_t> dropped(frames_per_step * kChannels);
+    const auto here = [scratch] {
+        const std::uint32_t packed =
+            pack_position(openmpt_module_get_current_order(scratch), openmpt_module_get_current_row(scratch));
+        if (packed == kPackedNone) return MusicPosition{};
+        return MusicPosition{static_cast<std::uint16_t>(packed & 0xFFFF), static_cast<std::uint16_t>(packed >> 16)};
+    };
+    grid.push_back(here());
+    while (openmpt_module_read_interleaved_stereo(scratch, kSampleRate, frames_per_step, dropped.data()) ==
+           frames_per_step) {
+        grid.push_back(here());
+    }
+    openmpt_module_destroy(scratch);
+    return grid;
+}
 
 bool playing() { return g_music.playing.load(); }
 

@@ -60,6 +60,9 @@ bool sound_enabled();
 
 // Starts or continues playback from the current position.
 void play();
+// Holds playback where it is: the output is silent and the position stays
+// until play.
+void pause();
 bool playing();
 // The module has played to its end (it plays once): true from the first
 // render that ran out, until the next load or seek.
@@ -80,6 +83,19 @@ double module_seconds();
 // the module, so playback is not disturbed; a negative value when there is
 // no module or no such position.
 double seconds_at(int order, int row);
+
+// Sets the module back to the state it was loaded in, at its start: what
+// follows plays sample for sample as the first time. Playing or paused
+// stays as it was.
+void rewind();
+// Renders the next frames on the caller's thread and drops them, playing
+// or paused, so the position moves exactly as a manual render moves it.
+void advance(std::size_t frames);
+// The position after each step of `frames_per_step` frames from the
+// module's start (entry 0 is the start itself), until the module ends: a
+// full run's positions on its picture grid. Made from a scratch copy of
+// the module, so playback is not disturbed; empty without a module.
+std::vector<MusicPosition> position_grid(std::size_t frames_per_step);
 
 // Manual output: renders the next frames (interleaved stereo) on the
 // caller's thread; silence before play. Returns the frames rendered by the

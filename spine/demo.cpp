@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +19,7 @@
 #include "core/text.h"
 #include "spine/benchmark.h"
 #include "spine/capture.h"
+#include "spine/dev_mode.h"
 #include "spine/loading_bar.h"
 #include "spine/options.h"
 #include "spine/sequencer.h"
@@ -66,17 +69,28 @@ std::string find_pack() {
     return kPackName;
 }
 
-// A script the command buffer cannot run is a failed start: the demo it
-// describes would not be the one shown.
-core::Status run_script() {
-    auto script = io::pack().load_text(kScriptName);
+// The configuration script given with "-config", read whole.
+core::Result<std::string> read_config(const std::string& path) {
+    std::error_code error;
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file && !fs::is_directory(path, error)) text << file.rdbuf();
+    if (!file || file.bad() || fs::is_directory(path, error)) return core::Error{"config: cannot read '" + path + "'"};
+    return text.str();
+}
+
+// The script from the pack, or the one read from "-config" (`name` is its
+// path). A script the command buffer cannot run is a failed start: the demo
+// it describes would not be the one shown.
+core::Status run_script(const std::optional<std::string>& config, const std::string& name) {
+    const std::optional<std::string> script = config ? config : io::pack().load_text(kScriptName);
     if (!script) {
         core::log_print("cmd: couldn't find '%s'\n", kScriptName);
         return core::success();
     }
     // The script is text: anything after a NUL byte is not part of it.
     const std::string_view text = std::string_view(*script).substr(0, script->find('\0'));
-    if (core::Status queued = core::commands().queue_script(kScriptName, text); !queued) return queued;
+    if (core::Status queued = core::commands().queue_script(name, text); !queued) return queued;
     core::commands().run_buffer();
     return core::success();
 }
@@ -186,7 +200,7 @@ const char* stalled_timeline(float frame_time) {
 // without "-frames" it also stops once the timeline is stalled, instead of
 // writing pictures until the disk is full or timing for ever. A capture
 // also stops at a signal or at its first failed write.
-void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) {
+void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark, DevMode* dev) {
     Sequencer& timeline = sequencer();
     bool keep_going = true;
     bool window_open = true;
@@ -217,6 +231,16 @@ void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) 
 
         const float dt = Zorvel::FrameDelta();
         Zorvel::WaitForNextFrame(kFrameCap);
+        if (dev) {
+            dev->frame_begins(dt);
+            if (dev->paused()) {
+                // The music, the clock and the scene stand; the picture holds.
+                window_open = dev->present_paused();
+                dev->frame_ends();
+                ++frames;
+                continue;
+            }
+        }
 
         core::commands().tick(dt);
         keep_going = timeline.update(dt);
@@ -224,6 +248,7 @@ void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark) 
         window_open = gfx2d::present(dt);
         if (benchmark) benchmark->end_frame();
         timeline.after_present(dt);
+        if (dev) dev->frame_ends();
         ++frames;
     }
 }
@@ -282,6 +307,15 @@ int run(int argc, const char* const* argv) {
     }
     const Options& options = parsed.options;
     core::Effect* scene = options.scene ? find_effect(*options.scene) : nullptr;
+    std::optional<std::string> config;
+    if (options.config) {
+        auto read = read_config(*options.config);
+        if (!read) {
+            core::plain_print("%s\n", read.error().c_str());
+            return kExitFailure;
+        }
+        config = std::move(read).value();
+    }
     Subsystems up;
 
     gfx2d::init_floating_point();
@@ -373,7 +407,14 @@ int run(int argc, const char* const* argv) {
 
     if (const core::Status started = timeline.startup(core::commands()); !started) return fail(up, started);
 
-    if (const core::Status script = run_script(); !script) return fail(up, script);
+    // The mode's commands are there before the script and the command line.
+    std::optional<DevMode> dev;
+    if (options.dev) {
+        dev.emplace(timeline, DevSettings{.overlay_in_capture = options.overlay, .config = options.config,
+                                          .scene = scene});
+    }
+    const std::string script_name = options.config ? *options.config : kScriptName;
+    if (const core::Status script = run_script(config, script_name); !script) return fail(up, script);
     // Only now are all commands registered, so only now can a word be told
     // to be neither an option nor a command.
     const auto is_command = [](std::string_view name) { return core::commands().exists(name); };
@@ -392,10 +433,12 @@ int run(int argc, const char* const* argv) {
             capture->set_end(end->start_order, end->start_row);
         }
     }
+    if (dev) dev->start();
     Zorvel::ClockReset();
     if (benchmark) benchmark->start();
 
-    frame_loop(options, capture.get(), benchmark ? &*benchmark : nullptr);
+    frame_loop(options, capture.get(), benchmark ? &*benchmark : nullptr, dev ? &*dev : nullptr);
+    dev.reset();
 
     gfx2d::clear_buffer(gfx2d::framebuffer(0), 0);
     gfx2d::present(0.0f);

@@ -16,7 +16,8 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"-nosound", false}, {"-fullscreen", false}, {"-scale", true}, {"-frames", true},
     {"-capture", true},  {"-scene", true},       {"-help", false}, {"--help", false},
-    {"-benchmark", false},
+    {"-benchmark", false}, {"-dev", false},        {"-overlay", false},
+    {"-config", true},
 };
 
 const OptionName* find_option(std::string_view argument) {
@@ -76,6 +77,8 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
         if (argument == "-nosound") options.sound = false;
         if (argument == "-fullscreen") options.fullscreen = true;
         if (argument == "-benchmark") options.benchmark = true;
+        if (argument == "-dev") options.dev = true;
+        if (argument == "-overlay") options.overlay = true;
         if (argument == "-help" || argument == "--help") options.help = true;
     }
     // "-scale" as the last argument is ignored.
@@ -115,6 +118,15 @@ ParsedOptions parse_options(std::span<const char* const> argv) {
     }
     if (options.benchmark && options.capture) {
         parsed.error = "-benchmark writes nothing and times every frame; it does not go with -capture";
+        return parsed;
+    }
+    if (options.overlay && !options.dev) {
+        parsed.error = "-overlay shows the demo maker's overlay; it goes with -dev";
+        return parsed;
+    }
+    options.config = value_after(argv, "-config");
+    if (options.config && options.config->empty()) {
+        parsed.error = "-config needs the path of a configuration script";
         return parsed;
     }
     options.scene = value_after(argv, "-scene");
@@ -186,6 +198,13 @@ std::string usage_text(std::string_view scenes) {
            "                  PNG frames with audio.wav; timeline.tsv goes beside\n"
            "  -benchmark      run without showing or sleeping, time every frame of\n"
            "                  every scene and print a table of the times at the end\n"
+           "  -config PATH    read the configuration script from the file PATH\n"
+           "                  instead of the pack (start from content/demo.cfg)\n"
+           "  -dev            the demo maker's mode: Space pauses, Right/Left step a\n"
+           "                  row (with Shift a pattern), Up/Down jump to the next/\n"
+           "                  previous scene, Home to the start, F1 shows the\n"
+           "                  overlay, F2 reads -config's file again (so does a save)\n"
+           "  -overlay        with -dev: the overlay from the start, and in a capture\n"
            "  -help, --help   print this text\n"
            "\n"
            "console commands:\n"
@@ -196,7 +215,10 @@ std::string usage_text(std::string_view scenes) {
            "  The arguments of a command are the words after it up to the next\n"
            "  word that begins with '-' or '+'. Examples:\n"
            "    zu-sirel -scene Computer +set computer_title_y 40\n"
-           "    zu-sirel +effect_setFirst Land\n";
+           "    zu-sirel +effect_setFirst Land\n"
+           "  +cvarlist PREFIX lists the settings (cvars) whose names begin with\n"
+           "  PREFIX, with their values, defaults and descriptions, e.g.\n"
+           "    zu-sirel +cvarlist tun3d\n";
 }
 
 }  // namespace spine

@@ -25,6 +25,9 @@ struct Options {
     std::optional<std::string> capture;  // a directory of frames, or a video file
     std::optional<std::string> scene;    // the effect to start at
     bool benchmark = false;              // time every frame, print a table at the end
+    bool dev = false;                    // the demo maker's mode: keys, exact jumps, overlay
+    bool overlay = false;                // the mode's overlay on from the start, and in a capture
+    std::optional<std::string> config;   // the configuration script from this file instead of the pack
     bool help = false;
 };
 

@@ -174,10 +174,23 @@ void Sequencer::after_present(float dt) {
     if (!m_current) return;
     if (m_current->afterPresent) m_current->afterPresent(dt);
     const io::MusicPosition position = m_hooks.position();
-    if (m_next && m_next->start_order == position.order && m_next->start_row == position.row) {
+    if (m_next && reaches(*m_next, position)) {
         m_current = m_next;
         m_next = next_after(m_current);
     }
+}
+
+bool Sequencer::reaches(const core::Effect& next, io::MusicPosition position) {
+    return next.start_order == position.order && next.start_row == position.row;
+}
+
+void Sequencer::rebegin(core::Effect* effect) {
+    for (core::Effect* entry : entries()) {
+        entry->started = 0;
+        for (core::SyncEvent& event : entry->events) event.fired = 0;
+    }
+    m_current = effect;
+    m_next = effect ? next_after(effect) : nullptr;
 }
 
 Sequencer& sequencer() {

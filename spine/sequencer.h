@@ -79,6 +79,13 @@ public:
     // the position equals its start position exactly.
     void after_present(float dt);
 
+    // Whether the position makes `next` current in the after-present step.
+    static bool reaches(const core::Effect& next, io::MusicPosition position);
+    // Makes `effect` current as a fresh run reaches it: every entry's
+    // started byte and events are cleared, so its begin and events run as
+    // the first time, and the effects after it follow in turn.
+    void rebegin(core::Effect* effect);
+
     core::Effect* current() const { return m_current; }
     core::Effect* next() const { return m_next; }
     // Called with the handler's effect and event whenever an event fires.
