@@ -183,6 +183,7 @@ constexpr char kFontDefault[] = "data/fntlower.zuf";
 constexpr int kOverlayMargin = 2;
 constexpr int kOverlayLineGap = 1;
 constexpr int kMaxEventLines = 4;
+constexpr std::size_t kFiredShown = 3;
 
 std::string setting_text(const char* name, const char* fallback) {
     const core::Cvar* cvar = core::cvars().find(name);
@@ -451,9 +452,14 @@ void DevMode::paint(std::span<std::uint8_t> picture, std::span<const std::uint32
     const double fps = m_dt > 0.0f ? 1.0 / m_dt : 0.0;
     lines.push_back(format("frame %.1f ms  %.0f fps", m_frame_cost * 1000.0, fps));
     if (current) {
-        std::string events;
+        // A long table shows the last few fired events and what comes.
+        const auto events_of = current->events;
+        std::size_t first = 0;
+        while (first < events_of.size() && events_of[first].fired) ++first;
+        first = first > kFiredShown ? first - kFiredShown : 0;
+        std::string events = first > 0 ? ".. " : "";
         int event_lines = 0;
-        for (const core::SyncEvent& event : current->events) {
+        for (const core::SyncEvent& event : events_of.subspan(first)) {
             // Fired events carry a "#".
             const std::string item = format("%s%u:%02u ", event.fired ? "#" : "", event.order, event.row);
             if (gfx2d::text_width(font, 0, events + item) > gfx2d::kScreenWidth - 2 * kOverlayMargin) {
