@@ -217,6 +217,10 @@ void frame_loop(const Options& options, Capture* capture, Benchmark* benchmark, 
         if (options.frames && frames >= *options.frames) break;
         if ((capture || benchmark) && !options.frames) {
             const char* who = capture ? "capture" : "benchmark";
+            if (dev && dev->paused()) {
+                core::plain_print("%s: stopped: paused, and nobody can press a key to play on (dev_pause)\n", who);
+                break;
+            }
             if (const char* stalled = stalled_timeline(kVirtualFrameTime)) {
                 core::plain_print("%s: %s", who, stalled);
                 break;

@@ -366,9 +366,12 @@ void DevMode::seek(long step) {
 
     // Silently up to the target: what the capture and a benchmark are told
     // of is what is shown, and none of this is.
+    // Paused, the target's own frame runs too, so the held picture is the
+    // one a full run shows there, and playing on starts with the next.
+    const long end = m_paused ? step + 1 : step;
     auto on_event = std::exchange(m_sequencer.on_event, nullptr);
     auto on_timed = std::exchange(m_sequencer.on_timed, nullptr);
-    for (long k = scene->step; k < step; ++k) {
+    for (long k = scene->step; k < end; ++k) {
         // A full run's first frame follows the clock's reset: it is 0 long.
         const float dt = k == 0 ? 0.0f : kStepSeconds;
         (void)m_sequencer.update(dt);
@@ -380,7 +383,7 @@ void DevMode::seek(long step) {
     m_sequencer.on_timed = std::move(on_timed);
 
     m_scene = m_sequencer.current();
-    m_scene_seconds = static_cast<double>(step - scene->step) * kStepSeconds;
+    m_scene_seconds = static_cast<double>(end - scene->step) * kStepSeconds;
     if (!m_paused) io::play();
 }
 

@@ -145,7 +145,8 @@ public:
     // After the presentation: keys, the configuration file, a pending jump.
     void frame_ends();
 
-    // Lands exactly on `step` of the full run's grid.
+    // Lands exactly on `step` of the full run's grid: the next frame shows
+    // the full run's picture there; paused, the held picture is it.
     void seek(long step);
     // The step of the position the scene reads now.
     long current_step() const;

@@ -153,19 +153,31 @@ TEST_F(DevModeTest, JumpsLandOnTheFullRunsPicturesAndGoOnAsItDoes) {
     }
 }
 
-TEST_F(DevModeTest, APauseHoldsThePictureAndThePosition) {
-    const fs::path dev = directory("pause");
-    ASSERT_EQ(run("-nosound -dev -frames 12 -capture " + dev.string() + " -dev_seek 7 20 -waitframe -dev_pause"), 0);
-    const std::vector<Picture> pictures = read_timeline(dev);
-    const long first = first_scene_frame(pictures);
-    // The jump lands at first + 1; the pause comes in the frame after it.
-    const long held = first + 2;
+TEST_F(DevModeTest, APauseHoldsThePictureAndAJumpWhilePausedHoldsItsLanding) {
+    // Playing: the jump lands on the next picture.
+    const fs::path playing = directory("playing");
+    ASSERT_EQ(run("-nosound -dev -frames 3 -capture " + playing.string() + " -dev_seek 7 20"), 0);
+    const long landing = first_scene_frame(read_timeline(playing)) + 1;
+
+    // Paused first, then the jump: every held picture is that landing, and
+    // the position stands.
+    const fs::path paused = directory("paused");
+    ASSERT_EQ(run("-nosound -dev -frames 10 -capture " + paused.string() + " -dev_pause -dev_seek 7 20"), 0);
+    const std::vector<Picture> pictures = read_timeline(paused);
+    const long held = first_scene_frame(pictures) + 1;
     ASSERT_LT(static_cast<std::size_t>(held + 8), pictures.size());
-    for (long k = 1; k < 8; ++k) {
+    for (long k = 0; k < 8; ++k) {
         const Picture& picture = pictures[static_cast<std::size_t>(held + k)];
         EXPECT_EQ(std::tie(picture.order, picture.row), std::tie(pictures[held].order, pictures[held].row)) << k;
-        EXPECT_TRUE(frame_file(dev, held + k) == frame_file(dev, held)) << k;
+        EXPECT_TRUE(frame_file(paused, held + k) == frame_file(playing, landing)) << k;
     }
+
+    // A capture without -frames has nobody to play on: it stops, saying why.
+    std::string output;
+    EXPECT_EQ(run("-nosound -dev -capture " + directory("forever").string() + " -dev_pause", &output), 0);
+    EXPECT_NE(output.find("capture: stopped: paused, and nobody can press a key to play on (dev_pause)\n"),
+              std::string::npos)
+        << output;
 }
 
 TEST_F(DevModeTest, SceneStartsWhereAFullRunBeginsIt) {
