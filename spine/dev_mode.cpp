@@ -102,9 +102,10 @@ GridTimeline::GridTimeline(std::vector<io::MusicPosition> positions, const Seque
     // after-present step looks at that position.
     core::Effect* next = sequencer.next_after(current);
     for (long step = 1; step < steps() && next; ++step) {
-        if (!Sequencer::reaches(*next, m_positions[static_cast<std::size_t>(step)])) continue;
-        m_scenes.push_back({next, step});
-        next = sequencer.next_after(next);
+        while (next && Sequencer::reaches(*next, m_positions[static_cast<std::size_t>(step)])) {
+            m_scenes.push_back({next, step});
+            next = sequencer.next_after(next);
+        }
     }
 }
 

@@ -174,14 +174,19 @@ void Sequencer::after_present(float dt) {
     if (!m_current) return;
     if (m_current->afterPresent) m_current->afterPresent(dt);
     const io::MusicPosition position = m_hooks.position();
-    if (m_next && reaches(*m_next, position)) {
+    // A frame longer than a row can step over a start row, or over a whole
+    // scene: every start reached or passed is taken in timeline order, so
+    // the scene now playing is the last of them and none stays behind.
+    while (m_next && reaches(*m_next, position)) {
         m_current = m_next;
         m_next = next_after(m_current);
     }
 }
 
 bool Sequencer::reaches(const core::Effect& next, io::MusicPosition position) {
-    return next.start_order == position.order && next.start_row == position.row;
+    if (position.order == io::kNoPosition || position.row == io::kNoPosition) return false;  // a failed reading
+    const std::uint32_t reached = static_cast<std::uint32_t>(position.order) << 16 | position.row;
+    return next.start_position <= reached;
 }
 
 void Sequencer::rebegin(core::Effect* effect) {

@@ -75,11 +75,13 @@ public:
 
     // Per frame, before the presentation: false once the end marker is current.
     bool update(float dt);
-    // Per frame, after the presentation: switches to the next effect when
-    // the position equals its start position exactly.
+    // Per frame, after the presentation: switches to the next effect once
+    // the position has reached or passed its start position; past several
+    // starts at once, to the last of them. A failed reading passes nothing.
     void after_present(float dt);
 
-    // Whether the position makes `next` current in the after-present step.
+    // Whether the position makes `next` current in the after-present step:
+    // it has reached or passed its start (never a failed reading).
     static bool reaches(const core::Effect& next, io::MusicPosition position);
     // Makes `effect` current as a fresh run reaches it: every entry's
     // started byte and events are cleared, so its begin and events run as

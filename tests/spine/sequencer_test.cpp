@@ -1,4 +1,4 @@
-// The sequencer: switching by exact position, sync events, next-after,
+// The sequencer: switching once a start is reached or passed, sync events, next-after,
 // the first effect and a second start.
 #include <gtest/gtest.h>
 
@@ -67,19 +67,57 @@ TEST_F(SequencerTest, RegistryEndsWithTheEndMarker) {
     EXPECT_EQ(sequencer.find("nothing"), nullptr);
 }
 
-TEST_F(SequencerTest, SwitchesOnlyOnTheExactStartPositionAndEndsAtTheMarker) {
+TEST_F(SequencerTest, SwitchesOnceThePositionHasReachedOrPassedTheNextStart) {
+    // Computer 0:0, Credits 4:0, Land 6:0, end 10:0; each row is the
+    // position a frame reads and the scene current after it.
+    struct Step {
+        io::MusicPosition position;
+        const char* current;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"exact start row", {{{3, 63}, "Computer"}, {{4, 0}, "Credits"}, {{4, 1}, "Credits"}}},
+        {"start row skipped", {{{3, 63}, "Computer"}, {{4, 1}, "Credits"}}},
+        {"a whole order skipped", {{{3, 10}, "Computer"}, {{5, 2}, "Credits"}, {{6, 0}, "Land"}}},
+        {"a whole scene skipped", {{{3, 63}, "Computer"}, {{7, 0}, "Land"}}},
+        {"failed readings pass nothing",
+         {{{io::kNoPosition, io::kNoPosition}, "Computer"},
+          {{3, io::kNoPosition}, "Computer"},
+          {{4, 2}, "Credits"},
+          {{io::kNoPosition, io::kNoPosition}, "Credits"}}},
+        {"past the end at once", {{{2, 0}, "Computer"}, {{11, 3}, "demo_end"}}},
+        {"not yet reached", {{{0, 5}, "Computer"}, {{3, 63}, "Computer"}}},
+    };
+    for (const Case& c : cases) {
+        run("effect_setTime Computer 0 0");
+        run("effect_setTime Credits 4 0");
+        run("effect_setTime Land 6 0");
+        run("demo_setEndTime 10 0");
+        for (Effect* effect : table) effect->started = 0;
+        run("demo_start");
+        ASSERT_EQ(sequencer.current(), &computer);
+        for (const Step& step : c.steps) {
+            frame(step.position.order, step.position.row);
+            EXPECT_STREQ(sequencer.current()->name, step.current)
+                << c.what << ", at " << step.position.order << ":" << step.position.row;
+        }
+    }
+}
+
+TEST_F(SequencerTest, EndsAtTheMarkerAndStaysPastIt) {
     run("effect_setTime Computer 0 0");
     run("effect_setTime Credits 4 0");
     run("demo_setEndTime 10 0");
     run("demo_start");
     EXPECT_EQ(plays, 1);
-    EXPECT_EQ(sequencer.current(), &computer);
-
-    EXPECT_TRUE(frame(3, 63));
-    EXPECT_TRUE(frame(4, 1));  // row 0 of order 4 skipped: no switch
-    EXPECT_EQ(sequencer.current(), &computer);
-    EXPECT_TRUE(frame(4, 0));
-    EXPECT_EQ(sequencer.current(), &credits);
+    EXPECT_TRUE(frame(9, 63));
+    EXPECT_EQ(sequencer.current(), &credits);  // Credits' start was passed on the way
+    EXPECT_TRUE(frame(10, 2));
+    EXPECT_FALSE(frame(10, 3));
+    EXPECT_STREQ(sequencer.current()->name, "demo_end");
 }
 
 TEST_F(SequencerTest, EndMarkerStopsTheLoopOnTheFollowingFrame) {
