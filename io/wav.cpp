@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace io {
@@ -43,6 +45,16 @@ std::array<std::uint8_t, kHeaderSize> header(int sample_rate, int channels, std:
     put_u32(&h[kDataSizeOffset], data_bytes);
     return h;
 }
+
+std::uint32_t get_u32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+std::uint16_t get_u16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+
+constexpr std::size_t kRiffHeader = 12;
+constexpr std::size_t kChunkHeader = 8;
+constexpr std::size_t kFormatSize = 16;
 
 }  // namespace
 
@@ -97,6 +109,44 @@ core::Status WavWriter::finish() {
     m_file.reset();
     if (!status) return status;
     return closed;
+}
+
+core::Result<WavSound> read_wav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return core::Error{"wav: cannot read '" + path + "'"};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto fail = [&path](const char* why) { return core::Error{"wav: '" + path + "' " + why}; };
+    if (bytes.size() < kRiffHeader || !std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") ||
+        !std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE")) {
+        return fail("is not a WAV file");
+    }
+    WavSound sound;
+    bool format_seen = false;
+    std::size_t at = kRiffHeader;
+    while (bytes.size() - at >= kChunkHeader) {
+        const std::uint8_t* chunk = bytes.data() + at;
+        const std::size_t size = get_u32(chunk + 4);
+        const std::size_t left = bytes.size() - at - kChunkHeader;
+        if (std::equal(chunk, chunk + 4, "fmt ")) {
+            if (size < kFormatSize || size > left) return fail("has a damaged format chunk");
+            if (get_u16(chunk + 8) != 1 || get_u16(chunk + 22) != kBitsPerSample) return fail("is not 16-bit PCM");
+            sound.channels = get_u16(chunk + 10);
+            sound.sample_rate = static_cast<int>(get_u32(chunk + 12));
+            if (sound.channels == 0) return fail("has no channels");
+            format_seen = true;
+        } else if (std::equal(chunk, chunk + 4, "data")) {
+            if (!format_seen) return fail("has its data before its format");
+            const std::size_t count = std::min(size, left) / sizeof(std::int16_t);
+            sound.samples.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                sound.samples[i] = static_cast<std::int16_t>(get_u16(chunk + kChunkHeader + 2 * i));
+            }
+            return sound;
+        }
+        if (size > left) break;
+        at += kChunkHeader + size + (size & 1);  // chunks are padded to even sizes
+    }
+    return fail("has no data");
 }
 
 }  // namespace io

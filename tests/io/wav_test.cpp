@@ -1,5 +1,7 @@
 // The WAV writer: the header tells what the file holds, also when the
 // file could not grow (a full disk), and a file that exists is refused.
+// The reader takes back what the writer wrote; damaged files are refused
+// with one line, a data chunk cut short is read as far as it goes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,73 @@ TEST(WavWriter, KeepsOnlyTheFramesAskedForAndNeverReplacesAFile) {
     EXPECT_EQ(again.error(), "cannot write '" + path.string() + "': File exists");
     EXPECT_EQ(read_file(path), before);
     fs::remove(path);
+}
+
+class WavTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = fs::temp_directory_path() / ("zu_wav_read_" + std::to_string(getpid()) + ".wav");
+        fs::remove(path);
+    }
+    void TearDown() override { fs::remove(path); }
+    void write_bytes(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::uint8_t> written(std::span<const std::int16_t> samples) {
+        auto writer = io::WavWriter::create(path.string(), 44100, 2);
+        EXPECT_TRUE(writer.ok());
+        EXPECT_TRUE(writer->write(samples).ok());
+        EXPECT_TRUE(writer->finish().ok());
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path path;
+};
+
+TEST_F(WavTest, ReadsBackWhatTheWriterWrote) {
+    const std::vector<std::int16_t> samples{0, -1, 32767, -32768, 12345, -4321};
+    written(samples);
+    const auto sound = io::read_wav(path.string());
+    ASSERT_TRUE(sound.ok()) << sound.error();
+    EXPECT_EQ(sound->sample_rate, 44100);
+    EXPECT_EQ(sound->channels, 2);
+    EXPECT_EQ(sound->samples, samples);
+}
+
+TEST_F(WavTest, DamagedFilesAreRefusedAndAShortDataChunkIsReadAsFarAsItGoes) {
+    const std::vector<std::int16_t> samples{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::uint8_t> good = written(samples);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        std::size_t samples;  // read; 0 when refused
+    };
+    const Case cases[] = {
+        {"empty", [](auto& b) { b.clear(); }, 0},
+        {"not RIFF", [](auto& b) { b[0] = 'X'; }, 0},
+        {"8-bit", [](auto& b) { b[34] = 8; }, 0},
+        {"format chunk longer than the file", [](auto& b) { b[16] = 0xFF; b[17] = 0xFF; }, 0},
+        {"cut inside the header", [](auto& b) { b.resize(30); }, 0},
+        {"data size past the end", [](auto& b) { b[40] = 0xFF; b[41] = 0xFF; }, 8},
+        {"cut inside the data", [](auto& b) { b.resize(44 + 7); }, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        c.damage(bytes);
+        write_bytes(bytes);
+        const auto sound = io::read_wav(path.string());
+        if (c.samples == 0) {
+            ASSERT_FALSE(sound.ok()) << c.what;
+            EXPECT_EQ(sound.error().find('\n'), std::string::npos) << c.what;
+            EXPECT_NE(sound.error().find(path.string()), std::string::npos) << c.what;
+        } else {
+            ASSERT_TRUE(sound.ok()) << c.what << ": " << sound.error();
+            EXPECT_EQ(sound->samples.size(), c.samples) << c.what;
+        }
+    }
+    fs::remove(path);
+    EXPECT_FALSE(io::read_wav(path.string()).ok());
 }
 
 }  // namespace
