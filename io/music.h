@@ -2,10 +2,10 @@
 // through an SDL audio device. The module is also the demo's clock: the
 // sequencer reads its position (order, row) twice per frame.
 //
-// The device callback renders and the main thread reads: the position of
-// what is being heard is published atomically, one device buffer behind
-// what was just rendered. With the sound switch off the output is silent
-// and the position advances exactly as with sound.
+// The device callback renders and the main thread reads: the position is
+// that of what is being heard now, told by the time since the device asked
+// for each buffer (see music_timeline.h). With the sound switch off the
+// output is silent and the position advances exactly as with sound.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,9 @@
 namespace io {
 
 constexpr int kSampleRate = 44100;
-constexpr int kDeviceFrames = 512;  // small, so pictures land on the beat
+// The device buffer (46 ms): what one callback renders. Pictures stay on
+// the beat because the position moves within it.
+constexpr int kDeviceFrames = 2048;
 constexpr std::uint16_t kNoPosition = 0xFFFF;
 // The player's gain over libopenmpt's default: the soundtrack is mixed with
 // headroom for its transients, and this brings it to a demo's loudness
@@ -44,6 +46,9 @@ enum class AudioOutput {
 std::vector<std::size_t> chunk_sizes(std::size_t size, int chunks);
 
 void disable_sound();
+// Turns the sound back on before the next music_init (a test after one
+// that ran silent).
+void enable_sound();
 bool sound_enabled();
 
 // Checks libopenmpt's API version and opens the output. Fails with

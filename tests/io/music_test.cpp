@@ -1,5 +1,5 @@
 // Music: chunked loading, the position of what was rendered, the silent
-// output, and the tempo rule of a seek.
+// output, the device's heard position, and the tempo rule of a seek.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -134,6 +134,25 @@ TEST(SilentOutput, ConsumesTheModuleInRealTimeWithoutADevice) {
     io::music_shutdown();
     EXPECT_EQ(position.order, 0);
     EXPECT_GE(position.row, 3);  // about 5 rows in 0.6 s
+}
+
+TEST(DeviceOutput, PositionFollowsWhatTheDeviceConsumesInRealTime) {
+    // SDL's dummy driver (the tests' environment) consumes its buffers at
+    // the sample rate: the position moves between its callbacks too.
+    io::enable_sound();
+    ASSERT_TRUE(io::music_init(io::AudioOutput::Device).ok());
+    const bool device = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    ASSERT_TRUE(io::load_module_data(small_module(), "small").ok());
+    EXPECT_EQ(io::position(), (io::MusicPosition{0, 0}));
+    io::play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const io::MusicPosition position = io::position();
+    io::music_shutdown();
+    EXPECT_TRUE(device);
+    EXPECT_EQ(position.order, 0);
+    EXPECT_GE(position.row, 3);  // about 5 rows in 0.6 s
+    EXPECT_LE(position.row, 6);
+    EXPECT_EQ(io::position(), (io::MusicPosition{io::kNoPosition, io::kNoPosition}));
 }
 
 }  // namespace
