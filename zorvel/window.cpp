@@ -2,8 +2,12 @@
 // pump with key translation, and the update clock.
 #include <SDL.h>
 
+#include <unistd.h>  // access: is a Wayland socket there
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/convert.h"
 #include "core/log.h"
@@ -20,13 +24,39 @@ constexpr std::array<int, kKeyCount> kDefaultKeyMap = {
 
 constexpr char kOffscreenDriver[] = "offscreen";
 constexpr char kDummyDriver[] = "dummy";
+constexpr char kEvdevDummyDriver[] = "evdev";
+constexpr char kDefaultWaylandSocket[] = "wayland-0";
 
 bool draws_nowhere(const char* driver) {
     return driver && (std::strcmp(driver, kOffscreenDriver) == 0 || std::strcmp(driver, kDummyDriver) == 0);
 }
 
+// Whether a Wayland compositor could be there: Wayland's client library,
+// asked to connect without one, prints an error of its own about
+// XDG_RUNTIME_DIR on every headless run.
+bool wayland_reachable() {
+    if (std::getenv("WAYLAND_DISPLAY")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && access((std::string(runtime) + "/" + kDefaultWaylandSocket).c_str(), F_OK) == 0;
+}
+
+// SDL's video drivers in its order, less Wayland where no compositor can be.
+std::string video_drivers_to_try() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "wayland" && !wayland_reachable()) continue;
+        // The drivers that show nothing are SDL's to try only when asked for.
+        if (name == kOffscreenDriver || name == kDummyDriver || name == kEvdevDummyDriver) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
 bool start_video() {
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers_to_try().c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // No display: unless the user chose a driver, fall back to drawing
         // offscreen so the demo still runs (and can capture) on a headless box.
