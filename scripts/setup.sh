@@ -10,7 +10,7 @@ BUILD_DIR=${ZU_BUILD_DIR:-$ROOT_DIR/build}
 # xvfb gives the end-to-end tests a real X display to open a window on;
 # ffmpeg (and its ffprobe) encodes video captures and checks them in the tests.
 PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libopenmpt-dev zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb ffmpeg)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb ffmpeg pulseaudio pulseaudio-utils)
 
 source "$ROOT_DIR/scripts/packages.sh"
 zu_install_packages "${PACKAGES[@]}"
