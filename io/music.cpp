@@ -30,7 +30,7 @@ constexpr int kSilentFrames = 512;
 // PulseAudio's client library reads the latency a stream asks for from
 // this variable (milliseconds), over what SDL asks for.
 constexpr char kPulseLatencyVariable[] = "PULSE_LATENCY_MSEC";
-constexpr char kPulseLatencyMs[] = "250";
+constexpr char kPulseLatencyMs[] = "500";
 constexpr char kPulseDriver[] = "pulseaudio";
 // A PulseAudio server (or PipeWire in its place) asked for a latency plays
 // what the callback renders about half of it later (measured with the sync

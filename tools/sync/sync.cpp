@@ -1,7 +1,7 @@
 // zu-sync: how far the pictures trail the sound on a real sound server.
 //
-//   zu-sync [-row ORDER ROW] DEMO-ARGUMENTS...
-//   zu-sync -scene Tun3d -frames 700             (Tun3d's white flash at 6:0)
+//   zu-sync [-row ORDER ROW] [-keep FILE] DEMO-ARGUMENTS...
+//   zu-sync -scene Tun3d -frames 800             (Tun3d's white flash at 6:0)
 //   zu-sync -row 8 0 -scene Tokamak -frames 100  (Tokamak's at 8:0)
 //
 // Runs the demo in this process with its sound on, records the default
@@ -14,6 +14,7 @@
 // after the row begins: with a perfect position the pictures trail the
 // sound by 1 to 2 frames (14 to 29 ms). Prints the offset and what lies
 // beyond the middle of that; exits 1 when either event is not found.
+// -keep writes the recording to FILE (raw 44.1 kHz stereo s16le).
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -40,7 +41,7 @@ namespace {
 constexpr char kModuleName[] = "data/ZU_SRL.xm";
 constexpr int kChannels = 2;
 constexpr std::size_t kBlockFrames = 441;  // 10 ms a read
-constexpr double kReferenceSeconds = 1.0;
+constexpr double kReferenceSeconds = 0.5;
 constexpr double kPictureRate = 70.0;
 constexpr double kDesignedFrames = 1.5;  // the middle of the designed 1 to 2 frames
 // A picture is white when most of its pixels are near white.
@@ -151,12 +152,15 @@ std::vector<std::int16_t> render_from(int order, int row) {
 int main(int argc, char** argv) {
     int order = 6;
     int row = 0;
+    const char* keep = nullptr;
     std::vector<const char*> demo_arguments{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "-row" && i + 2 < argc) {
             order = std::atoi(argv[i + 1]);
             row = std::atoi(argv[i + 2]);
             i += 2;
+        } else if (std::string_view(argv[i]) == "-keep" && i + 1 < argc) {
+            keep = argv[++i];
         } else {
             demo_arguments.push_back(argv[i]);
         }
@@ -176,6 +180,12 @@ int main(int argc, char** argv) {
     recorder.stop();
     gfx2d::set_frame_observer({});
     if (exit_code != 0) return exit_code;
+    if (keep) {
+        if (std::FILE* file = std::fopen(keep, "wb")) {
+            std::fwrite(recorder.samples().data(), sizeof(std::int16_t), recorder.samples().size(), file);
+            std::fclose(file);
+        }
+    }
 
     const std::vector<std::int16_t> reference = render_from(order, row);
     if (reference.empty()) {
