@@ -157,7 +157,7 @@ Status CommandSystem::queue_script(std::string_view file_name, std::string_view 
         at = end;
     }
     // The script's first line must not join the end of a line already queued.
-    if (m_used > 0 && !is_line_end(m_buffer[m_used - 1])) m_backlog = "\n";
+    if (m_backlog.empty() && m_used > 0 && !is_line_end(m_buffer[m_used - 1])) m_backlog = "\n";
     m_backlog.append(text);
     refill();
     return success();

@@ -174,6 +174,21 @@ TEST_F(CommandsTest, TextQueuedBehindALongScriptRunsAfterIt) {
     EXPECT_EQ(ran, expected);
 }
 
+// A second long script queued while the first still waits outside the
+// buffer goes behind it, and neither loses a line, even when the buffer is
+// too full to end the line it holds before the first script.
+TEST_F(CommandsTest, TwoLongScriptsRunOneAfterTheOther) {
+    ASSERT_TRUE(system.queue_text(std::string(core::kCommandBufferSize - 2, ' ')));  // not yet ended
+    ASSERT_TRUE(system.queue_script("a.cfg", "waitframe\n" + numbered_lines(900)).ok());  // 10 KB
+    ASSERT_TRUE(system.queue_script("b.cfg", numbered_lines(600, 900)).ok());
+    testing::internal::CaptureStdout();
+    system.run_buffer();
+    system.tick(0.01f);
+    testing::internal::GetCapturedStdout();  // the line of spaces is too long to run
+    EXPECT_EQ(ran, numbered_records(1500));
+    EXPECT_TRUE(system.idle());
+}
+
 TEST_F(CommandsTest, ScriptWithALineNoBufferHoldsIsRefusedWhole) {
     const std::string script = "record 1\n# " + std::string(core::kCommandBufferSize, 'x') + "\nrecord 2\n";
     const core::Status queued = system.queue_script("data/demo.cfg", script);
