@@ -27,6 +27,7 @@
 
 #include "io/pack.h"
 #include "io/png.h"
+#include "tests/e2e/headless_run.h"
 #include "tests/e2e/test_directory.h"
 
 namespace {
@@ -41,11 +42,6 @@ const fs::path kBuiltPack = fs::path(ZU_BINARY_DIR) / "zu-sirel.dat";
 constexpr auto kDeadline = 300s;
 constexpr std::size_t kSamplesPerPicture = 630;  // stereo frames
 constexpr std::size_t kWavHeader = 44;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool have(const char* program) { return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0; }
 

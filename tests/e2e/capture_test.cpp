@@ -2,6 +2,8 @@
 // positions, and starting at a scene.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/headless_run.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,28 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExecutable = fs::path(ZU_BINARY_DIR) / "zu-sirel";
 
-// Runs the program headless; `env` may add variables ("NAME=value ...").
-int run(const std::string& arguments, std::string* output = nullptr, const std::string& env = "") {
-    const std::string command = "cd '" + std::string(ZU_BINARY_DIR) +
-                                "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " '" +
-                                kExecutable.string() + "' " + arguments + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> chunk{};
-    std::size_t n = 0;
-    std::string text;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) text.append(chunk.data(), n);
-    if (output) *output = text;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Row {
     long frame = 0;
@@ -86,8 +67,8 @@ protected:
 TEST_F(CaptureTest, TwoCapturesOfARunAreIdentical) {
     const fs::path first = directory("first");
     const fs::path second = directory("second");
-    ASSERT_EQ(run("-capture " + first.string() + " -frames 3000"), 0);
-    ASSERT_EQ(run("-capture " + second.string() + " -frames 3000"), 0);
+    ASSERT_EQ(run_headless("-capture " + first.string() + " -frames 3000"), 0);
+    ASSERT_EQ(run_headless("-capture " + second.string() + " -frames 3000"), 0);
     std::size_t files = 0;
     for (const auto& item : fs::directory_iterator(first)) {
         const fs::path twin = second / item.path().filename();
@@ -101,7 +82,7 @@ TEST_F(CaptureTest, TwoCapturesOfARunAreIdentical) {
 
 TEST_F(CaptureTest, FullRunMeetsEveryStartPositionAndEndsByItself) {
     const fs::path out = directory("full");
-    ASSERT_EQ(run("-capture " + out.string()), 0);
+    ASSERT_EQ(run_headless("-capture " + out.string()), 0);
     const std::vector<Row> rows = read_timeline(out);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().order, "-");  // the loading bar
@@ -121,7 +102,7 @@ TEST_F(CaptureTest, FullRunMeetsEveryStartPositionAndEndsByItself) {
 
 TEST_F(CaptureTest, SceneStartsAtItsPositionRightAfterTheLoadingBar) {
     const fs::path out = directory("scene");
-    ASSERT_EQ(run("-scene land -capture " + out.string() + " -frames 200"), 0);
+    ASSERT_EQ(run_headless("-scene land -capture " + out.string() + " -frames 200"), 0);
     const std::vector<Row> rows = read_timeline(out);
     const auto first = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.order != "-"; });
     ASSERT_NE(first, rows.end());
@@ -131,7 +112,7 @@ TEST_F(CaptureTest, SceneStartsAtItsPositionRightAfterTheLoadingBar) {
 
 TEST_F(CaptureTest, UnknownSceneListsTheEffects) {
     std::string output;
-    EXPECT_EQ(run("-scene Nowhere -frames 1", &output), 1);
+    EXPECT_EQ(run_headless("-scene Nowhere -frames 1", &output), 1);
     EXPECT_NE(output.find("'Nowhere'"), std::string::npos) << output;
     EXPECT_NE(output.find("RoomSirel"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
@@ -144,7 +125,7 @@ TEST_F(CaptureTest, NeverMixesWithOrReplacesAnEarlierCapture) {
         fs::create_directories(out);
         std::ofstream(out / earlier) << "earlier";
         std::string output;
-        EXPECT_EQ(run("-nosound -capture " + out.string() + " -frames 5", &output), 1) << earlier;
+        EXPECT_EQ(run_headless("-nosound -capture " + out.string() + " -frames 5", &output), 1) << earlier;
         EXPECT_NE(output.find("already holds a capture"), std::string::npos) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << earlier;
@@ -154,7 +135,7 @@ TEST_F(CaptureTest, NeverMixesWithOrReplacesAnEarlierCapture) {
     const fs::path other = directory("other_files");
     fs::create_directories(other);
     std::ofstream(other / "notes.txt") << "mine";
-    EXPECT_EQ(run("-capture " + other.string() + " -frames 1"), 0);
+    EXPECT_EQ(run_headless("-capture " + other.string() + " -frames 1"), 0);
     EXPECT_TRUE(fs::exists(other / "frame-000000.png"));
 
     // A video file, or its timeline, that exists; a video kind we do not write.
@@ -164,7 +145,7 @@ TEST_F(CaptureTest, NeverMixesWithOrReplacesAnEarlierCapture) {
     std::ofstream(videos / "take.timeline.tsv") << "earlier";
     for (const char* name : {"demo.mp4", "take.webm", "clip.avi", "clip.MOV"}) {
         std::string output;
-        EXPECT_EQ(run("-capture " + (videos / name).string() + " -frames 1", &output), 1) << name;
+        EXPECT_EQ(run_headless("-capture " + (videos / name).string() + " -frames 1", &output), 1) << name;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
     EXPECT_EQ(read_file(videos / "demo.mp4"), "earlier");
@@ -196,8 +177,8 @@ TEST_F(CaptureTest, OnePassVideoCarriesTheCapturesSoundExactlyAndItsPixelsCrisp)
     const fs::path frames = directory("reference");
     const fs::path videos = directory("one_pass");
     fs::create_directories(videos);
-    ASSERT_EQ(run("-scene Computer -capture " + frames.string() + " -frames 140"), 0);
-    ASSERT_EQ(run("-scene Computer -capture " + (videos / "take.mkv").string() + " -frames 140"), 0);
+    ASSERT_EQ(run_headless("-scene Computer -capture " + frames.string() + " -frames 140"), 0);
+    ASSERT_EQ(run_headless("-scene Computer -capture " + (videos / "take.mkv").string() + " -frames 140"), 0);
     EXPECT_EQ(read_file(videos / "take.timeline.tsv"), read_file(frames / "timeline.tsv"));
 
     // FLAC is lossless: the sound is the capture's to the byte.
@@ -242,7 +223,7 @@ TEST_F(CaptureTest, EveryVideoKindHoldsPicturesAndSoundOfOneLength) {
     const fs::path videos = directory("kinds");
     fs::create_directories(videos);
     for (const char* name : {"take.MP4", "other.webm"}) {
-        ASSERT_EQ(run("-capture " + (videos / name).string() + " -frames 70"), 0) << name;
+        ASSERT_EQ(run_headless("-capture " + (videos / name).string() + " -frames 70"), 0) << name;
         const std::string streams = output_of("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" +
                                               (videos / name).string() + "'");
         EXPECT_EQ(streams, "video\naudio\n") << name;
@@ -263,7 +244,7 @@ TEST_F(CaptureTest, AnEncoderThatGivesUpEndsTheCaptureInOneLineAndLeavesNothing)
     fs::create_directories(videos);
     std::string output;
     const std::string path = "PATH='" + bin.string() + ":" + std::getenv("PATH") + "'";
-    EXPECT_EQ(run("-capture " + (videos / "take.mp4").string() + " -frames 20", &output, path), 1);
+    EXPECT_EQ(run_headless("-capture " + (videos / "take.mp4").string() + " -frames 20", &output, path), 1);
     EXPECT_EQ(output, "capture: ffmpeg could not write '" + (videos / "take.mp4").string() + "'\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(videos), fs::directory_iterator()), 0);
 }
@@ -273,7 +254,7 @@ TEST_F(CaptureTest, VideoWithoutFfmpegIsRefusedInOneLine) {
     fs::create_directories(empty);
     const fs::path videos = directory("no_ffmpeg");
     std::string output;
-    EXPECT_EQ(run("-capture " + (videos / "take.mp4").string() + " -frames 1", &output, "PATH='" + empty.string() + "'"),
+    EXPECT_EQ(run_headless("-capture " + (videos / "take.mp4").string() + " -frames 1", &output, "PATH='" + empty.string() + "'"),
               1);
     EXPECT_NE(output.find("ffmpeg is not installed"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;

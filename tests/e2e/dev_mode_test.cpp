@@ -4,6 +4,8 @@
 // -config reads the script from a file.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/headless_run.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,27 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExecutable = fs::path(ZU_BINARY_DIR) / "zu-sirel";
 
-int run(const std::string& arguments, std::string* output = nullptr) {
-    const std::string command = "cd '" + std::string(ZU_BINARY_DIR) +
-                                "' && env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + kExecutable.string() +
-                                "' " + arguments + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> chunk{};
-    std::size_t n = 0;
-    std::string text;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) text.append(chunk.data(), n);
-    if (output) *output = text;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One picture of a capture: its number and the position and effect its
 // frame read.
@@ -112,7 +94,7 @@ TEST_F(DevModeTest, JumpsLandOnTheFullRunsPicturesAndGoOnAsItDoes) {
     // Final's fade-out), which only a fresh start takes down, and Tokamak
     // (bolts, flash, angle).
     const fs::path full = directory("full");
-    ASSERT_EQ(run("-nosound -capture " + full.string()), 0);
+    ASSERT_EQ(run_headless("-nosound -capture " + full.string()), 0);
     const std::vector<Picture> reference = read_timeline(full);
 
     struct Target {
@@ -130,7 +112,7 @@ TEST_F(DevModeTest, JumpsLandOnTheFullRunsPicturesAndGoOnAsItDoes) {
     for (const Target& target : targets) {
         arguments += " -dev_seek " + std::to_string(target.order) + " " + std::to_string(target.row) + " -waitframe";
     }
-    ASSERT_EQ(run(arguments), 0);
+    ASSERT_EQ(run_headless(arguments), 0);
     const std::vector<Picture> pictures = read_timeline(dev);
     const long first = first_scene_frame(pictures);
     ASSERT_GE(first, 0);
@@ -156,13 +138,13 @@ TEST_F(DevModeTest, JumpsLandOnTheFullRunsPicturesAndGoOnAsItDoes) {
 TEST_F(DevModeTest, APauseHoldsThePictureAndAJumpWhilePausedHoldsItsLanding) {
     // Playing: the jump lands on the next picture.
     const fs::path playing = directory("playing");
-    ASSERT_EQ(run("-nosound -dev -frames 3 -capture " + playing.string() + " -dev_seek 7 20"), 0);
+    ASSERT_EQ(run_headless("-nosound -dev -frames 3 -capture " + playing.string() + " -dev_seek 7 20"), 0);
     const long landing = first_scene_frame(read_timeline(playing)) + 1;
 
     // Paused first, then the jump: every held picture is that landing, and
     // the position stands.
     const fs::path paused = directory("paused");
-    ASSERT_EQ(run("-nosound -dev -frames 10 -capture " + paused.string() + " -dev_pause -dev_seek 7 20"), 0);
+    ASSERT_EQ(run_headless("-nosound -dev -frames 10 -capture " + paused.string() + " -dev_pause -dev_seek 7 20"), 0);
     const std::vector<Picture> pictures = read_timeline(paused);
     const long held = first_scene_frame(pictures) + 1;
     ASSERT_LT(static_cast<std::size_t>(held + 8), pictures.size());
@@ -174,7 +156,7 @@ TEST_F(DevModeTest, APauseHoldsThePictureAndAJumpWhilePausedHoldsItsLanding) {
 
     // A capture without -frames has nobody to play on: it stops, saying why.
     std::string output;
-    EXPECT_EQ(run("-nosound -dev -capture " + directory("forever").string() + " -dev_pause", &output), 0);
+    EXPECT_EQ(run_headless("-nosound -dev -capture " + directory("forever").string() + " -dev_pause", &output), 0);
     EXPECT_NE(output.find("capture: stopped: paused, and nobody can press a key to play on (dev_pause)\n"),
               std::string::npos)
         << output;
@@ -183,7 +165,7 @@ TEST_F(DevModeTest, APauseHoldsThePictureAndAJumpWhilePausedHoldsItsLanding) {
 TEST_F(DevModeTest, SceneStartsWhereAFullRunBeginsIt) {
     // Planet begins some samples past 6:8, where the picture grid falls.
     const fs::path full = directory("full_planet");
-    ASSERT_EQ(run("-nosound -capture " + full.string() + " -frames 4200"), 0);
+    ASSERT_EQ(run_headless("-nosound -capture " + full.string() + " -frames 4200"), 0);
     const std::vector<Picture> reference = read_timeline(full);
     const Picture* begins = nullptr;
     for (const Picture& picture : reference) {
@@ -194,7 +176,7 @@ TEST_F(DevModeTest, SceneStartsWhereAFullRunBeginsIt) {
     }
     ASSERT_NE(begins, nullptr);
     const fs::path dev = directory("scene");
-    ASSERT_EQ(run("-nosound -dev -scene Planet -frames 4 -capture " + dev.string()), 0);
+    ASSERT_EQ(run_headless("-nosound -dev -scene Planet -frames 4 -capture " + dev.string()), 0);
     const long first = first_scene_frame(read_timeline(dev));
     for (long k = 0; k < 3; ++k) {
         EXPECT_TRUE(frame_file(dev, first + 1 + k) == frame_file(full, begins->frame + k)) << k;
@@ -203,9 +185,9 @@ TEST_F(DevModeTest, SceneStartsWhereAFullRunBeginsIt) {
 
 TEST_F(DevModeTest, ConfigComesFromTheFileAndAMissingOneEndsInOneLine) {
     std::string output;
-    EXPECT_EQ(run("-nosound -frames 1 -config /nonexistent/demo.cfg", &output), 1);
+    EXPECT_EQ(run_headless("-nosound -frames 1 -config /nonexistent/demo.cfg", &output), 1);
     EXPECT_EQ(output, "config: cannot read '/nonexistent/demo.cfg'\n");
-    EXPECT_EQ(run("-nosound -frames 1 -config /tmp", &output), 1);
+    EXPECT_EQ(run_headless("-nosound -frames 1 -config /tmp", &output), 1);
     EXPECT_EQ(output, "config: cannot read '/tmp'\n");
 
     // A script of its own: Land first, and a line the console reports.
@@ -213,7 +195,7 @@ TEST_F(DevModeTest, ConfigComesFromTheFileAndAMissingOneEndsInOneLine) {
     fs::create_directories(dir);
     std::ofstream(dir / "demo.cfg") << "effect_setFirst Land\nset land_no_such 1\nwaitframe\ndemo_start\n";
     const fs::path capture = dir / "frames";
-    EXPECT_EQ(run("-nosound -frames 2 -config " + (dir / "demo.cfg").string() + " -capture " + capture.string(),
+    EXPECT_EQ(run_headless("-nosound -frames 2 -config " + (dir / "demo.cfg").string() + " -capture " + capture.string(),
                   &output),
               0);
     EXPECT_NE(output.find("cvar: unknown cvar 'land_no_such'"), std::string::npos) << output;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/test_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,10 +38,7 @@ bool has_sound_card() {
 class HeadlessOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() / ("zu_headless_" + std::to_string(getpid()) + "_" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
+        directory = fresh_test_directory("zu_headless_");
         fs::create_symlink(kBuiltPack, directory / "zu-sirel.dat");
     }
     void TearDown() override { fs::remove_all(directory); }
